@@ -1,0 +1,41 @@
+// The file layer over DOS. Every operation keeps the 16-bit error code of
+// its DOS call (0 success, the DOS codes, 240 for a short write) in
+// FileError(). With the automatic stop on, an error ends the program.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct FileHandle {
+  uint16_t handle = 0;
+  bool open = false;
+};
+
+void SetFileAutoStop(bool on);
+bool FileAutoStop();
+uint16_t FileError();
+
+// Changes directory; a path beginning with a drive letter makes that drive
+// the current drive too.
+void ChangeDirectory(const char* path);
+// Is there a normal file of that name?
+bool FileExists(const char* name);
+// Creates or truncates.
+void CreateFile(FileHandle& file, const char* name);
+// Opens for reading and writing, else for reading only.
+void OpenFile(FileHandle& file, const char* name);
+void CloseFile(FileHandle& file);
+// Returns the number of bytes read.
+uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count);
+void WriteFile(FileHandle& file, const void* buffer, uint16_t count);
+void WriteFileByte(FileHandle& file, uint8_t value);
+void WriteFileLineEnd(FileHandle& file);
+// One byte; 26 at the end of the file.
+uint8_t ReadFileByte(FileHandle& file);
+uint32_t FileSize(FileHandle& file);
+void EraseFile(const char* name);
+// DOS rename: refuses an existing target, moves within one drive.
+void RenameFile(const char* oldName, const char* newName);
+
+}  // namespace platform

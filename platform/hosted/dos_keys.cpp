@@ -1,0 +1,41 @@
+// DOS console input (functions 0Bh and 08h) and the DOS call guard.
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/hosted/keyboard.h"
+#include "platform/hosted/machine.h"
+#include "platform/hosted/runtime.h"
+
+namespace platform {
+
+using hosted::Current;
+
+namespace {
+constexpr uint8_t kCtrlC = 0x03;
+
+// DOS checks for Ctrl+C on console input and runs vector 23h; when the
+// handler returns, the key goes on like any other.
+void CheckBreak(hosted::Keyboard& keys, uint8_t c) {
+  (void)keys;
+  if (c == kCtrlC) Current().InvokeVector(0x23);
+}
+}  // namespace
+
+bool KeyAvailable() {
+  hosted::DosCall call;
+  return Current().Keys().KeyAvailable();
+}
+
+uint8_t ReadKey() {
+  uint8_t c;
+  {
+    hosted::DosCall call;
+    c = Current().Keys().ReadKey();
+  }
+  CheckBreak(Current().Keys(), c);
+  return c;
+}
+
+bool DosCallActive() { return Current().Run().DosCallActive(); }
+void SetDosCallActive(bool active) { Current().Run().SetDosCallActive(active); }
+
+}  // namespace platform

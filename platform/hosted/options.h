@@ -1,0 +1,35 @@
+// The command line of the hosted programs: machine options first, then the
+// program's own parameters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/hosted/machine_config.h"
+
+namespace hosted {
+
+struct ProgramInfo {
+  const char* name;         // "plovex"
+  const char* usageTail;    // what follows the machine options in the usage line
+  const char* description;  // one line
+  bool takesParameters;     // the formatters take their own command line
+};
+
+struct ParsedCommandLine {
+  MachineConfig config;
+  bool driveAGiven = false;
+  bool showHelp = false;
+  bool showVersion = false;
+  std::string error;  // non-empty: a one-line message for standard error
+};
+
+ParsedCommandLine ParseCommandLine(const ProgramInfo& info, const std::vector<std::string>& args);
+std::string UsageText(const ProgramInfo& info);
+std::string VersionText(const ProgramInfo& info);
+
+// Where the default disk of drive A: lives: plovex/drive-a.trd in the user's
+// data directory ($XDG_DATA_HOME, else ~/.local/share).
+std::string DefaultDiskPath();
+
+}  // namespace hosted

@@ -1,0 +1,7 @@
+#include "shell/program.h"
+
+namespace shell {
+
+void PlovexMain() {}
+
+}  // namespace shell
