@@ -1,0 +1,10 @@
+// A yes/no question in a small alert box.
+#pragma once
+
+namespace errors {
+
+// Three lines, each centred; the second in the highlight colour. True for
+// Y, y or Enter.
+bool ConfirmBox(const char* line1, const char* line2, const char* line3);
+
+}  // namespace errors

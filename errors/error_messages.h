@@ -1,0 +1,31 @@
+// The alert boxes that report disk and DOS errors.
+#pragma once
+
+#include <cstdint>
+
+namespace errors {
+
+// Numbered as a DOS critical-error handler answers DOS.
+enum class ErrorAction : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
+
+// The answers of the sector error prompt to the TR-DOS transfer.
+namespace sector_answer {
+inline constexpr uint8_t kRetry = 1;
+inline constexpr uint8_t kIgnore = 2;
+inline constexpr uint8_t kFail = 3;
+}  // namespace sector_answer
+
+// Shows the message above "Abort, Retry, Ignore, Fail?" and waits for one
+// of the four answers.
+ErrorAction AskErrorAction(const char* message);
+
+// After three failed tries of a TR-DOS transfer step: names the drive, the
+// logical sector and the controller's complaint. Answers retry, ignore or
+// fail; Abort ends the program and does not return.
+uint8_t SectorErrorPrompt(uint8_t drive, uint16_t logicalSector, uint8_t floppyStatus);
+
+// True when the file layer's last operation succeeded; otherwise shows the
+// DOS error box, waits for a key and answers false.
+bool DosResultOk();
+
+}  // namespace errors
