@@ -76,6 +76,9 @@ TEST_F(DosExec, EnvironmentBlockGetsTheHostShellWhenComspecIsMissing) {
   EXPECT_EQ(BlockStrings(),
             (std::vector<std::string>{"FOO=1", "BAR=two words", "COMSPEC=" + HostShell()}));
 
+  Boot([](MachineConfig& config) { config.environment = {"COMSPEC =/bin/true"}; });
+  EXPECT_EQ(BlockStrings(), (std::vector<std::string>{"COMSPEC =/bin/true"}));
+
   // The host's own environment, with the machine's strings over it.
   const char* path = std::getenv("PATH");
   ASSERT_NE(path, nullptr);
