@@ -2,6 +2,7 @@
 
 #include "floppy/floppy.h"
 #include "panels/current_path.h"
+#include "panels/panels.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime.h"
 #include "platform/windows.h"
 #include "shell/commands.h"
+#include "shell/drive_choice.h"
 #include "shell/screen.h"
 #include "trdos/trdos.h"
 
@@ -50,13 +52,37 @@ void WriteBanner() {
 
 }  // namespace
 
-void RegisterCommands() {}
+void RegisterCommands() {
+  BindCommand(code::F(2), ChooseDrive);
+  SetKeyLabel(ShiftState::None, 2, "ChDrv ");
+  BindCommand(code::F(3), DosShell);
+  SetKeyLabel(ShiftState::None, 3, "DOS   ");
+  BindCommand(code::F(4), panels::RedrawPanel);
+  SetKeyLabel(ShiftState::None, 4, "Reread");
+  BindCommand(code::kTab, panels::SwitchPanels);
+  BindCommand(code::kUp, panels::CursorUpOne);
+  BindCommand(code::kDown, panels::CursorDownOne);
+  BindCommand(code::kHome, panels::CursorHome);
+  BindCommand(code::kEnd, panels::CursorEnd);
+  BindCommand(code::kPgDn, panels::CursorPageDown);
+  BindCommand(code::kPgUp, panels::CursorPageUp);
+  BindCommand(code::kEnter, panels::EnterDirectory);
+
+  panels::SetActivePanel(panels::kPcPanel);
+  panels::ActivatePanel();
+  panels::RedrawPanel();
+  panels::SwitchPanels();
+  SetStartupFlag(true);
+  ChooseDrive();
+  SetStartupFlag(false);
+}
 
 void PlovexMain() {
   // Module bodies, in the order of use.
   floppy::FloppyInit();
   InitUserInterface();
   trdos::TrdosInit();
+  panels::InitPanels();
 
   g_restored = false;
   g_previousTermination = nullptr;
