@@ -44,8 +44,8 @@ void InitPanels() {
       type = 0;
     }
     g_floppyTypes[d] = type;
-    if (type == kType1440K) trdos::SetDriveRate(d, 2);
-    if (type == kType1200K) trdos::SetDriveRate(d, 1);
+    if (type == kType1440K) trdos::SetDriveRate(d, trdos::RateCode::Kbit250);
+    if (type == kType1200K) trdos::SetDriveRate(d, trdos::RateCode::Kbit300);
   }
   g_trdosDrive = 0;
 }
