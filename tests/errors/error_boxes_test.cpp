@@ -46,9 +46,9 @@ TEST(SectorErrorPrompt, MessageAndBoxGeometry) {
     int x1, x2;
   } cases[] = {
       {0, 123, 0x10, " Drive \"A\", Sector 123: CRC read error", 20, 61},
-      {1, 0, 0x80, " Drive \"B\", Sector 0: Floppy drive not ready", 16, 63},
-      {0, 17, 0x01, " Drive \"A\", Sector 17: ", 24, 55},
-      {3, 65535, 0x09, " Drive \"D\", Sector 65535: DMA attempted across 64K boundary", 9, 70},
+      {1, 0, 0x80, " Drive \"B\", Sector 0: Floppy drive not ready", 17, 64},
+      {0, 17, 0x01, " Drive \"A\", Sector 17: ", 25, 56},
+      {3, 65535, 0x09, " Drive \"D\", Sector 65535: DMA attempted across 64K boundary", 9, 71},
   };
   for (const Case& c : cases) {
     g_drive = c.drive;
@@ -147,7 +147,7 @@ TEST(ConfirmBox, SqueezeQuestionGeometryAndEmptyMiddleLine) {
   EXPECT_EQ(Row(h, 15).substr(30, 21), "        [Y/N]        ");
   h.Press('n');
   EXPECT_EQ(h.machine().BiosByte(kAnswer), 2);
-  EXPECT_EQ(Row(h, 13).substr(33, 6), "Plovex");
+  EXPECT_EQ(Row(h, 13).substr(37, 6), "Plovex");  // w = 9: columns 35 to 45
   h.Press('\r');
   EXPECT_EQ(h.machine().BiosByte(kAnswer + 1), 1);
 }
