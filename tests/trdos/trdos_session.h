@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "floppy/floppy.h"
+#include "platform/hosted/floppy_system.h"
 #include "platform/hosted/machine.h"
 #include "trd_fixture.h"
 #include "trdos/trdos.h"
@@ -33,6 +34,18 @@ inline trdos::RateCode RateOf(hosted::FloppyType type) {
                                             : trdos::RateCode::Kbit250;
 }
 
+// The READ DATA and WRITE DATA commands the controller was given.
+inline std::vector<hosted::CommandRecord> DataCommands(hosted::Machine& machine) {
+  std::vector<hosted::CommandRecord> out;
+  for (const hosted::CommandRecord& c : machine.Floppy().Commands()) {
+    if (c.params.opcode == hosted::Opcode::ReadData ||
+        c.params.opcode == hosted::Opcode::WriteData) {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 // The module bodies that the TR-DOS layer needs, in the program's order.
 inline void StartLayers(bool registerDrive, trdos::RateCode rate) {
   floppy::FloppyInit();
@@ -50,6 +63,8 @@ class TrdosSession {
   }
 
   hosted::Machine& machine() { return machine_; }
+  hosted::FloppySystem& Floppy() { return machine_.Floppy(); }
+  std::vector<hosted::CommandRecord> DataCommands() { return trdos_test::DataCommands(machine_); }
   const std::string& ImagePath() const { return path_; }
   std::vector<uint8_t> Image() const { return ReadImage(path_); }
 
