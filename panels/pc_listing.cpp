@@ -114,7 +114,7 @@ void FormatSize(uint32_t size, char out[10]) {
     platform::UnsignedToText(size, 9, out, 10);
     return;
   }
-  platform::UnsignedToText((size + 1023u) / 1024u, 8, out, 10);
+  platform::UnsignedToText(size / 1024u + (size % 1024u != 0 ? 1u : 0u), 8, out, 10);
   out[8] = 'K';
   out[9] = 0;
 }

@@ -123,7 +123,7 @@ TEST(DosResultOk, PathNotFoundBox) {
   // w = 30: columns 25 to 55; the text at inner column 8, the prompt at 2.
   EXPECT_EQ(Row(h, 14).substr(25, 31), "\xC9" + std::string(29, '\xCD') + "\xBB");
   EXPECT_EQ(Row(h, 15).substr(26, 29), "       Path not found        ");
-  EXPECT_EQ(Row(h, 16).substr(26, 29), " Press any key to continue   ");
+  EXPECT_EQ(Row(h, 16).substr(26, 29), "  Press any key to continue  ");
   h.Type("x");  // a key typed before the box would be discarded; this one answers
   h.RunUntilIdle();
   EXPECT_EQ(h.machine().BiosByte(kAnswer + 1), 2);

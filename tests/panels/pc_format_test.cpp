@@ -57,10 +57,10 @@ TEST(PcListingFormat, AbbreviatePathKeepsBothEnds) {
   AbbreviatePath(path, 44);
   EXPECT_EQ(std::string(path), exact);
 
-  const std::string longPath = "C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\0123456789\\LAST.DIR";  // 48
+  const std::string longPath = "C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\0123456789\\LAST.DIR";
   std::strcpy(path, longPath.c_str());
   AbbreviatePath(path, 44);
-  EXPECT_EQ(std::string(path), longPath.substr(0, 21) + ".." + longPath.substr(48 - 21));
+  EXPECT_EQ(std::string(path), longPath.substr(0, 21) + ".." + longPath.substr(longPath.size() - 21));
   EXPECT_EQ(std::strlen(path), 44u);
 }
 

@@ -18,7 +18,8 @@ class PlovexRun {
   using Adjust = std::function<void(hosted::MachineConfig&)>;
 
   // An empty 80-cylinder two-sided disk in A: unless `adjust` says otherwise.
-  explicit PlovexRun(const Adjust& adjust = {}, const trdos_test::TrdImage& image = {})
+  explicit PlovexRun(const Adjust& adjust = {},
+                     const trdos_test::TrdImage& image = trdos_test::TrdImage(0x16))
       : harness_(MakeConfig(adjust, image)) {}
 
   // Starts the program; with chooseA the start-up drive window is answered
