@@ -4,9 +4,7 @@
 
 namespace hosted {
 
-Display::Display(Machine& machine) : machine_(machine) {
-  (void)machine_;
-}
+Display::Display(Machine& machine) : machine_(machine) { (void)machine_; }
 Display::~Display() = default;
 
 }  // namespace hosted

@@ -4,9 +4,7 @@
 
 namespace hosted {
 
-DosSystem::DosSystem(Machine& machine) : machine_(machine) {
-  (void)machine_;
-}
+DosSystem::DosSystem(Machine& machine) : machine_(machine) { (void)machine_; }
 DosSystem::~DosSystem() = default;
 
 }  // namespace hosted

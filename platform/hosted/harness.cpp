@@ -2,9 +2,7 @@
 
 namespace hosted {
 
-Harness::Harness(const MachineConfig& config) : machine_(config) {
-  machine_.Keys().SetSource(this);
-}
+Harness::Harness(const MachineConfig& config) : machine_(config) { machine_.Keys().SetSource(this); }
 
 Harness::~Harness() {
   if (thread_.joinable()) {

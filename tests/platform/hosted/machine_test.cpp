@@ -1,5 +1,3 @@
-#include "platform/hosted/machine.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/bios.h"
@@ -7,6 +5,7 @@
 #include "platform/heap.h"
 #include "platform/hosted/harness.h"
 #include "platform/hosted/heap.h"
+#include "platform/hosted/machine.h"
 #include "platform/hosted/speaker.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
@@ -67,9 +66,7 @@ TEST(Bios, DisketteTableAndStartRate) {
 // IRQ 6 through vector 0Eh: served only with interrupts enabled, and only
 // once until the handler's end of interrupt.
 int g_irqCount = 0;
-void CountingHandler() {
-  ++g_irqCount;
-}
+void CountingHandler() { ++g_irqCount; }
 void CountingHandlerWithEoi() {
   ++g_irqCount;
   platform::PortOut(0x20, 0x20);
@@ -118,9 +115,7 @@ TEST(Heap, BlocksAreGuarded) {
   EXPECT_EQ(m.HeapMemory().LiveBlocks(), 0u);
 }
 
-void AllocateTooMuch() {
-  platform::Allocate(1u << 20);
-}
+void AllocateTooMuch() { platform::Allocate(1u << 20); }
 void FreeTwice() {
   void* p = platform::Allocate(16);
   platform::Release(p);
