@@ -289,7 +289,7 @@ void Fdc765::Decode() {
       break;
   }
   params_ = p;
-  commands_.push_back(CommandRecord{p, machine_.Time().Now(), 0, {}});
+  commands_.push_back(CommandRecord{b, p, machine_.Time().Now(), 0, {}});
 }
 
 void Fdc765::Execute() {

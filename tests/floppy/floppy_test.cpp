@@ -155,6 +155,7 @@ TEST(Floppy, DoubleStepSeeksTwiceTheCylinder) {
   EXPECT_EQ(seek.opcode, Opcode::Seek);
   EXPECT_EQ(seek.newCylinder, 40);
   EXPECT_EQ(log.back().params.id.c, 20);
+  EXPECT_EQ(log.back().bytes, (std::vector<uint8_t>{0x66, 1, 20, 0, 1, 1, 16, 0x20, 0xFF}));
   EXPECT_EQ(rig.fs().Drive(1)->HeadCylinder(), 40);
 }
 
