@@ -105,6 +105,8 @@ void Fdc765::EnterReset() {
   phase_ = Phase::Reset;
   stalled_ = false;
   result_.clear();
+  resultPos_ = 0;
+  senseDrive_ = -1;
   commandBytes_.clear();
   pendingValid_.fill(false);
   driveBusy_ = 0;

@@ -179,6 +179,7 @@ TEST(Floppy, MotorStartsOnceAndOnlyAWriteWaitsForIt) {
   Nanos start = clock.Now();
   WriteSectors(0, 3, 0, 1, 16, kBuffer, done);
   const Nanos running = clock.Now() - start;
+  EXPECT_LT(running, 50 * kMilli);  // settling and result pauses only
 
   // The BIOS countdown stops the motor; the next write waits for spin-up.
   rig.machine.Wait(3000 * kMilli);
