@@ -161,3 +161,36 @@ TEST(Program, CtrlCDoesNothingInTheLoopOrInADialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Program, KeysWithoutACommandLeaveTheScreenAsItWas) {
+  PlovexRun run;
+  run.Start();
+  std::vector<std::string> rows;
+  for (int r = 0; r < 25; ++r) rows.push_back(run.Row(r));
+  const uint8_t scans[] = {hosted::scan::kLeft, hosted::scan::kRight, hosted::scan::kIns,
+                           hosted::scan::kDel,  hosted::scan::F(9),   hosted::scan::CtrlF(5),
+                           hosted::scan::ShiftF(1), hosted::scan::AltF(10), 0x85 /* F11 */};
+  for (uint8_t s : scans) run.h().Extended(s);
+  run.h().Type("aZ7 -\x08\x7f");
+  run.h().RunUntilIdle();
+  EXPECT_FALSE(run.h().Ended());
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(run.Row(r), rows[static_cast<size_t>(r)]) << "row " << r;
+}
+
+TEST(Program, AnImageThatCannotBeOpenedEndsBeforeTheTerminal) {
+  const std::string command =
+      std::string(PLOVEX_BINARY_DIR) + "/plovex --drive-a=/ 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[512] = {};
+  const bool got = fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  EXPECT_TRUE(got);
+  EXPECT_EQ(std::string(line).find('\x1b'), std::string::npos);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
