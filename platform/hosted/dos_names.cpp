@@ -77,7 +77,10 @@ std::optional<std::string> CanonicalName(std::string_view text) {
   char part[11];
   if (!FillPart(base, part, 8, false) || !FillPart(ext, part + 8, 3, false)) return std::nullopt;
   std::string name = Upper(base.substr(0, 8));
-  if (!ext.empty()) name += "." + Upper(ext.substr(0, 3));
+  if (!ext.empty()) {
+    name += '.';
+    name += Upper(ext.substr(0, 3));
+  }
   return name;
 }
 
@@ -162,12 +165,16 @@ std::string AliasFor(std::string_view hostName, unsigned n) {
     }
     return r;
   };
-  const std::string suffix = "~" + std::to_string(n);
+  std::string suffix(1, '~');
+  suffix += std::to_string(n);
   std::string alias = clean(base, suffix.size() < 8 ? 8 - suffix.size() : 0);
-  if (alias.empty()) alias = "_";
+  if (alias.empty()) alias.push_back('_');
   alias += suffix;
   const std::string extension = clean(ext, 3);
-  if (!extension.empty()) alias += "." + extension;
+  if (!extension.empty()) {
+    alias += '.';
+    alias += extension;
+  }
   return alias;
 }
 
