@@ -449,9 +449,9 @@ void WindowLayer::ScreenCleared() {
 void WindowLayer::UpdateCursor() {
   const Window* w = CurrentWindow();
   HardwareCursor cursor = video_.Cursor();
-  cursor.visible = w != nullptr && !w->def.hidden && w->def.cursorShown &&
-                   w->InnerWidth() > 0 && w->InnerHeight() > 0;
-  if (cursor.visible) {
+  const bool hasText = w != nullptr && w->InnerWidth() > 0 && w->InnerHeight() > 0;
+  cursor.visible = hasText && !w->def.hidden && w->def.cursorShown;
+  if (hasText) {
     const int column = std::min(w->column, w->InnerWidth());
     cursor.column = static_cast<uint8_t>(w->def.x1 + w->Border() + column - 1);
     cursor.row = static_cast<uint8_t>(w->def.y1 + w->Border() + w->row - 1);
