@@ -10,6 +10,7 @@
 #include "platform/hosted/display.h"
 #include "platform/hosted/harness.h"
 #include "platform/windows.h"
+#include "shell/colour_scheme.h"
 
 namespace shell {
 namespace {
@@ -261,6 +262,37 @@ TEST(EscapePressed, ConsumesOneKeyAndNeverWaits) {
   const bool expected[6] = {false, false, true, false, true, false};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(g_escape[i], expected[i]) << "look " << i;
   EXPECT_EQ(h.IdleCount(), 0u);  // the last look, with nothing waiting, did not wait
+}
+
+// AskOverwrite on a name array that a padded TR-DOS name fills completely.
+char g_name[9];
+bool g_answer;
+void OverwriteEntry() {
+  SelectColourScheme();
+  g_answer = AskOverwrite(g_name, 8);
+}
+
+TEST(AskOverwrite, AsksWithTheNameAndAnswers) {
+  struct Case {
+    uint8_t key;
+    bool answer;
+  };
+  const Case cases[] = {{'Y', true}, {'y', true}, {0x0D, true}, {'N', false}, {0x1B, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::memcpy(g_name, "ABCDEFGHZ", 9);  // no zero byte within the 8
+    g_answer = !c.answer;
+    Harness h;
+    h.Start(OverwriteEntry);
+    hosted::Display& screen = h.machine().Screen();
+    EXPECT_NE(screen.RowText(13).find("Output file exists"), std::string::npos);
+    EXPECT_NE(screen.RowText(14).find(" ABCDEFGH "), std::string::npos);
+    EXPECT_NE(screen.RowText(15).find("Overwrite?"), std::string::npos);
+    h.Press(c.key);
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(g_answer, c.answer);
+    EXPECT_EQ(std::memcmp(g_name, "ABCDEFGHZ", 9), 0);
+  }
 }
 
 TEST(TextArrays, TrimRightAndPadRight) {

@@ -1,7 +1,6 @@
 #include "transfer/tasword.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/hosted/machine.h"
+#include "support/temp_dir.h"
 
 namespace transfer {
 namespace {
@@ -32,10 +32,7 @@ Bytes Repeat(char c, size_t n) {
 class TaswordFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("plovex_tasword_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(folder_);
+    folder_ = temp_.Path("c");
     fs::create_directories(folder_);
     hosted::MachineConfig config;
     config.dosDrives['C'] = folder_.string();
@@ -48,7 +45,6 @@ class TaswordFile : public ::testing::Test {
   void TearDown() override {
     scope_.reset();
     machine_.reset();
-    fs::remove_all(folder_);
   }
 
   Bytes HostFile(const char* name) {
@@ -101,6 +97,7 @@ class TaswordFile : public ::testing::Test {
     return out;
   }
 
+  test_support::TempDir temp_;
   fs::path folder_;
   std::unique_ptr<hosted::Machine> machine_;
   std::unique_ptr<hosted::MachineScope> scope_;
