@@ -117,7 +117,7 @@ void EditLine(uint8_t row, uint8_t column, char* text, uint16_t capacity, uint8_
       }
     } else if (key > kBlank) {
       const char c = static_cast<char>(key);
-      if (first) {
+      if (first && capacity > 0) {
         f.text[0] = c;
         f.length = 1;
         EndText(f);
