@@ -175,12 +175,70 @@ uint16_t FileLayer::Open(std::string_view name, uint16_t& handle) {
 uint16_t FileLayer::Close(uint16_t handle) {
   OpenFile* f = Get(handle);
   if (f == nullptr) return kInvalidHandle;
+  const uint16_t settled = Settle(handle);
   close(f->fd);
   *f = OpenFile{};
+  return settled;
+}
+
+uint16_t FileLayer::Settle(uint16_t handle) {
+  OpenFile* f = Get(handle);
+  if (f == nullptr) return kInvalidHandle;
+  uint16_t code = 0;
+  if (!f->pendingOut.empty()) {
+    std::vector<uint8_t> bytes;
+    bytes.swap(f->pendingOut);
+    code = WriteDirect(handle, bytes.data(), static_cast<uint16_t>(bytes.size()));
+  }
+  const size_t unread = f->readAhead.size() - f->readPos;
+  if (unread > 0) lseek(f->fd, -static_cast<off_t>(unread), SEEK_CUR);
+  f->readAhead.clear();
+  f->readPos = 0;
+  return code;
+}
+
+uint16_t FileLayer::WriteByte(uint16_t handle, uint8_t value) {
+  OpenFile* f = Get(handle);
+  if (f == nullptr) return kInvalidHandle;
+  if (!f->dosWritable) return dos_error::kAccessDenied;
+  if (f->readPos < f->readAhead.size()) {
+    if (uint16_t code = Settle(handle)) return code;
+  }
+  f->readAhead.clear();
+  f->readPos = 0;
+  f->pendingOut.push_back(value);
+  if (f->pendingOut.size() < kByteBlock) return 0;
+  return Settle(handle);
+}
+
+uint16_t FileLayer::ReadByte(uint16_t handle, uint8_t& value, bool& got) {
+  got = false;
+  OpenFile* f = Get(handle);
+  if (f == nullptr) return kInvalidHandle;
+  if (!f->pendingOut.empty()) {
+    if (uint16_t code = Settle(handle)) return code;
+  }
+  if (f->readPos == f->readAhead.size()) {
+    f->readAhead.assign(kByteBlock, 0);
+    f->readPos = 0;
+    uint16_t done = 0;
+    const uint16_t code = ReadDirect(handle, f->readAhead.data(), kByteBlock, done);
+    f->readAhead.resize(done);
+    if (code != 0) return code;
+    if (done == 0) return 0;
+  }
+  value = f->readAhead[f->readPos++];
+  got = true;
   return 0;
 }
 
 uint16_t FileLayer::Read(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
+  done = 0;
+  if (uint16_t code = Settle(handle)) return code;
+  return ReadDirect(handle, buffer, count, done);
+}
+
+uint16_t FileLayer::ReadDirect(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
   OpenFile* f = Get(handle);
   if (f == nullptr) return kInvalidHandle;
@@ -203,6 +261,11 @@ uint16_t FileLayer::Read(uint16_t handle, void* buffer, uint16_t count, uint16_t
 }
 
 uint16_t FileLayer::Write(uint16_t handle, const void* buffer, uint16_t count) {
+  if (uint16_t code = Settle(handle)) return code;
+  return WriteDirect(handle, buffer, count);
+}
+
+uint16_t FileLayer::WriteDirect(uint16_t handle, const void* buffer, uint16_t count) {
   OpenFile* f = Get(handle);
   if (f == nullptr) return kInvalidHandle;
   if (!f->dosWritable) return dos_error::kAccessDenied;
@@ -231,6 +294,7 @@ uint16_t FileLayer::Size(uint16_t handle, uint32_t& size) {
   size = 0;
   OpenFile* f = Get(handle);
   if (f == nullptr) return kInvalidHandle;
+  if (uint16_t code = Settle(handle)) return code;
   struct stat st;
   if (fstat(f->fd, &st) != 0) return DosErrorOf(errno, dos_error::kAccessDenied);
   size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);

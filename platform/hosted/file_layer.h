@@ -44,17 +44,27 @@ class FileLayer {
   // A count of 0 cuts the file at the current position, as DOS does.
   uint16_t Write(uint16_t handle, const void* buffer, uint16_t count);
   uint16_t Size(uint16_t handle, uint32_t& size);
+  // One byte at a time, as the file library's text calls go: bytes are
+  // gathered and read ahead in blocks, so that a one-byte call is not a
+  // host call. Every other operation on the handle settles the blocks first.
+  uint16_t WriteByte(uint16_t handle, uint8_t value);
+  // got is false at the end of the file.
+  uint16_t ReadByte(uint16_t handle, uint8_t& value, bool& got);
   uint16_t Erase(std::string_view name);
   uint16_t Rename(std::string_view from, std::string_view to);
 
   size_t OpenCount() const;
 
  private:
+  static constexpr size_t kByteBlock = 512;
   struct OpenFile {
     int fd = -1;
     std::string path;
     bool dosWritable = false;   // opened for writing
     bool hostWritable = false;  // false: a read-only file system, writes are write-protected
+    std::vector<uint8_t> pendingOut = {};  // bytes gathered by WriteByte
+    std::vector<uint8_t> readAhead = {};   // bytes read by ReadByte, not yet taken
+    size_t readPos = 0;
   };
   // A file name looked up in its folder.
   struct Located {
@@ -66,6 +76,11 @@ class FileLayer {
   };
   uint16_t Locate(std::string_view text, uint16_t badName, Located& out);
   OpenFile* Get(uint16_t handle);
+  // Writes the gathered bytes and gives back the read-ahead: the host file
+  // is then where the program's calls have left it.
+  uint16_t Settle(uint16_t handle);
+  uint16_t WriteDirect(uint16_t handle, const void* buffer, uint16_t count);
+  uint16_t ReadDirect(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
   bool FreeHandle(uint16_t& handle) const;
 
   DosFolders& folders_;

@@ -159,18 +159,32 @@ void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
 }
 
 void WriteFileByte(FileHandle& file, uint8_t value) {
-  WriteFile(file, &value, 1);
+  uint16_t code = kInvalidHandle;
+  if (file.open) {
+    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::DosCall call;
+    code = layer.WriteByte(file.handle, value);
+  }
+  Finish(code);
 }
 
 void WriteFileLineEnd(FileHandle& file) {
-  static constexpr uint8_t kLineEnd[2] = {0x0D, 0x0A};
-  WriteFile(file, kLineEnd, 2);
+  WriteFileByte(file, 0x0D);
+  if (FileError() == 0) WriteFileByte(file, 0x0A);
 }
 
 uint8_t ReadFileByte(FileHandle& file) {
+  uint16_t code = kInvalidHandle;
   uint8_t value = 0;
+  bool got = false;
+  if (file.open) {
+    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::DosCall call;
+    code = layer.ReadByte(file.handle, value, got);
+  }
+  Finish(code);
   // The end of the file reads as Ctrl+Z, as text files end on DOS.
-  return ReadFile(file, &value, 1) == 1 ? value : 26;
+  return got ? value : 26;
 }
 
 uint32_t FileSize(FileHandle& file) {

@@ -196,13 +196,33 @@ TEST_F(FileLayerTest, AShortWriteGives240) {
   dos().Host().InjectFault({c_.Path("FULL.DAT"), HostOp::kWrite, ENOSPC, 1, 3});
   platform::WriteFile(f, "0123456789", 10);
   EXPECT_EQ(FileError(), dos_error::kShortWrite);
-  platform::WriteFileByte(f, 'x');  // the fault has passed
-  EXPECT_EQ(FileError(), 0);
-  dos().Host().InjectFault({c_.Path("FULL.DAT"), HostOp::kWrite, ENOSPC, 1, 0});
+  // Single bytes are gathered into a block: its failure shows at the call
+  // that writes the block, here the close.
+  platform::WriteFileByte(f, 'x');
   platform::WriteFileLineEnd(f);
-  EXPECT_EQ(FileError(), dos_error::kShortWrite);
+  EXPECT_EQ(FileError(), 0);
+  dos().Host().InjectFault({c_.Path("FULL.DAT"), HostOp::kWrite, ENOSPC, 1, 1});
   platform::CloseFile(f);
+  EXPECT_EQ(FileError(), dos_error::kShortWrite);
   EXPECT_EQ(c_.Read("FULL.DAT"), "012x");
+}
+
+TEST_F(FileLayerTest, ByteCallsAndBlockCallsShareOnePosition) {
+  Boot();
+  c_.Write("MIX.TXT", "abcdef");
+  FileHandle f;
+  platform::OpenFile(f, "MIX.TXT");
+  EXPECT_EQ(platform::ReadFileByte(f), 'a');
+  EXPECT_EQ(platform::ReadFileByte(f), 'b');
+  platform::WriteFile(f, "XY", 2);  // at the third byte, not after the read-ahead
+  platform::WriteFileByte(f, 'Z');
+  char rest[4] = {};
+  EXPECT_EQ(platform::ReadFile(f, rest, 3), 1u);  // the gathered Z is written first
+  EXPECT_EQ(rest[0], 'f');
+  EXPECT_EQ(platform::ReadFileByte(f), 26);
+  EXPECT_EQ(platform::FileSize(f), 6u);
+  platform::CloseFile(f);
+  EXPECT_EQ(c_.Read("MIX.TXT"), "abXYZf");
 }
 
 // Programs run through the run time, where a fatal stop ends them.
