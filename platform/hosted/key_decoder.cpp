@@ -56,7 +56,9 @@ constexpr int kPrivateUseFirst = 57344;
 void Extended(uint8_t scan, std::vector<KeyEvent>& out) {
   out.push_back({KeyEvent::Kind::Extended, scan});
 }
-void Char(uint8_t c, std::vector<KeyEvent>& out) { out.push_back({KeyEvent::Kind::Char, c}); }
+void Char(uint8_t c, std::vector<KeyEvent>& out) {
+  out.push_back({KeyEvent::Kind::Char, c});
+}
 
 enum class Nav { Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
 
@@ -76,8 +78,8 @@ void Function(int index, const KeyModifiers& m, std::vector<KeyEvent>& out) {
 }
 
 void Navigation(Nav key, const KeyModifiers& m, std::vector<KeyEvent>& out) {
-  static constexpr uint8_t kPlain[] = {kHome, kUp, kPgUp, kLeft, kRight,
-                                       kEnd,  kDown, kPgDn, kIns, kDel};
+  static constexpr uint8_t kPlain[] = {kHome, kUp,   kPgUp, kLeft, kRight,
+                                       kEnd,  kDown, kPgDn, kIns,  kDel};
   static constexpr uint8_t kWithCtrl[] = {kCtrlHome, kUp,   kCtrlPgUp, kCtrlLeft, kCtrlRight,
                                           kCtrlEnd,  kDown, kCtrlPgDn, kIns,      kDel};
   const auto i = static_cast<size_t>(key);
@@ -151,7 +153,8 @@ void KeyDecoder::Byte(uint8_t b, std::vector<KeyEvent>& out) {
     return;
   }
   // rxvt ends Shift variants with '$', a byte that otherwise continues a sequence.
-  const bool rxvtShift = !ss3 && b == '$' && pending_.find_first_not_of("0123456789", 2) == std::string::npos;
+  const bool rxvtShift =
+      !ss3 && b == '$' && pending_.find_first_not_of("0123456789", 2) == std::string::npos;
   if (b >= 0x20 && b <= 0x3F && !rxvtShift) {
     if (ss3 && b < 0x30) {
       pending_.clear();
@@ -164,8 +167,8 @@ void KeyDecoder::Byte(uint8_t b, std::vector<KeyEvent>& out) {
   if ((b >= 0x40 && b <= 0x7E) || rxvtShift) {
     Sequence s;
     size_t i = 2;
-    if (i < pending_.size() && (pending_[i] == '?' || pending_[i] == '>' || pending_[i] == '<' ||
-                                pending_[i] == '=')) {
+    if (i < pending_.size() &&
+        (pending_[i] == '?' || pending_[i] == '>' || pending_[i] == '<' || pending_[i] == '=')) {
       s.prefix = pending_[i++];
     }
     s.fields.emplace_back();
@@ -236,7 +239,8 @@ KeyModifiers KeyDecoder::FromField(int value) const {
 
 void KeyDecoder::Dispatch(const Sequence& s, std::vector<KeyEvent>& out) {
   if (s.prefix == '?') {
-    if (s.final == 'u') out.push_back({KeyEvent::Kind::KittyFlags, static_cast<uint8_t>(s.Part(0, 0, 0))});
+    if (s.final == 'u')
+      out.push_back({KeyEvent::Kind::KittyFlags, static_cast<uint8_t>(s.Part(0, 0, 0))});
     if (s.final == 'c') out.push_back({KeyEvent::Kind::DeviceAttributes, 0});
     return;
   }
@@ -251,32 +255,75 @@ void KeyDecoder::Dispatch(const Sequence& s, std::vector<KeyEvent>& out) {
   if (kittyActive_ && hasModifiers) Reconcile(m, out);
   if (release) return;
   switch (s.final) {
-    case 'A': Navigation(Nav::Up, m, out); break;
-    case 'B': Navigation(Nav::Down, m, out); break;
-    case 'C': Navigation(Nav::Right, m, out); break;
-    case 'D': Navigation(Nav::Left, m, out); break;
-    case 'H': Navigation(Nav::Home, m, out); break;
-    case 'F': Navigation(Nav::End, m, out); break;
-    case 'P': case 'Q': case 'R': case 'S': Function(s.final - 'P', m, out); break;
-    case 'Z': Extended(kShiftTab, out); break;
-    case '~': Tilde(s.Part(0, 0, 0), m, out); break;
-    case '^': Tilde(s.Part(0, 0, 0), KeyModifiers{m.shift, m.alt, true}, out); break;
-    case '$': Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, m.ctrl}, out); break;
-    case '@': Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, true}, out); break;
-    default: break;  // not a key of ours
+    case 'A':
+      Navigation(Nav::Up, m, out);
+      break;
+    case 'B':
+      Navigation(Nav::Down, m, out);
+      break;
+    case 'C':
+      Navigation(Nav::Right, m, out);
+      break;
+    case 'D':
+      Navigation(Nav::Left, m, out);
+      break;
+    case 'H':
+      Navigation(Nav::Home, m, out);
+      break;
+    case 'F':
+      Navigation(Nav::End, m, out);
+      break;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      Function(s.final - 'P', m, out);
+      break;
+    case 'Z':
+      Extended(kShiftTab, out);
+      break;
+    case '~':
+      Tilde(s.Part(0, 0, 0), m, out);
+      break;
+    case '^':
+      Tilde(s.Part(0, 0, 0), KeyModifiers{m.shift, m.alt, true}, out);
+      break;
+    case '$':
+      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, m.ctrl}, out);
+      break;
+    case '@':
+      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, true}, out);
+      break;
+    default:
+      break;  // not a key of ours
   }
 }
 
 void KeyDecoder::Tilde(int number, KeyModifiers m, std::vector<KeyEvent>& out) {
   KeyModifiers set = m;
   switch (number) {
-    case 1: case 7: Navigation(Nav::Home, set, out); return;
-    case 2: Navigation(Nav::Ins, set, out); return;
-    case 3: Navigation(Nav::Del, set, out); return;
-    case 4: case 8: Navigation(Nav::End, set, out); return;
-    case 5: Navigation(Nav::PgUp, set, out); return;
-    case 6: Navigation(Nav::PgDn, set, out); return;
-    default: break;
+    case 1:
+    case 7:
+      Navigation(Nav::Home, set, out);
+      return;
+    case 2:
+      Navigation(Nav::Ins, set, out);
+      return;
+    case 3:
+      Navigation(Nav::Del, set, out);
+      return;
+    case 4:
+    case 8:
+      Navigation(Nav::End, set, out);
+      return;
+    case 5:
+      Navigation(Nav::PgUp, set, out);
+      return;
+    case 6:
+      Navigation(Nav::PgDn, set, out);
+      return;
+    default:
+      break;
   }
   if (number >= 11 && number <= 15) {
     Function(number - 11, set, out);
@@ -294,7 +341,8 @@ void KeyDecoder::Tilde(int number, KeyModifiers m, std::vector<KeyEvent>& out) {
   }
 }
 
-void KeyDecoder::Kitty(const Sequence& s, KeyModifiers m, bool release, std::vector<KeyEvent>& out) {
+void KeyDecoder::Kitty(const Sequence& s, KeyModifiers m, bool release,
+                       std::vector<KeyEvent>& out) {
   const int code = s.Part(0, 0, 0);
   if (code >= kitty::kLeftShift && code <= kitty::kRightAlt) {
     ModifierKey(code, release, out);
@@ -304,16 +352,40 @@ void KeyDecoder::Kitty(const Sequence& s, KeyModifiers m, bool release, std::vec
   if (release) return;
   const int text = s.Part(2, 0, -1);
   switch (code) {
-    case kitty::kEscape: Char(kEsc, out); return;
-    case kitty::kEnter: case kitty::kKeypadEnter: Char(0x0D, out); return;
-    case kitty::kTab: if (m.shift) Extended(kShiftTab, out); else Char(0x09, out); return;
-    case kitty::kBackspace: case 8: Char(0x08, out); return;
-    case kitty::kKeypadDivide: Char('/', out); return;
-    case kitty::kKeypadMultiply: Char('*', out); return;
-    case kitty::kKeypadSubtract: Char('-', out); return;
-    case kitty::kKeypadAdd: Char('+', out); return;
-    case kitty::kKeypadEqual: Char('=', out); return;
-    default: break;
+    case kitty::kEscape:
+      Char(kEsc, out);
+      return;
+    case kitty::kEnter:
+    case kitty::kKeypadEnter:
+      Char(0x0D, out);
+      return;
+    case kitty::kTab:
+      if (m.shift)
+        Extended(kShiftTab, out);
+      else
+        Char(0x09, out);
+      return;
+    case kitty::kBackspace:
+    case 8:
+      Char(0x08, out);
+      return;
+    case kitty::kKeypadDivide:
+      Char('/', out);
+      return;
+    case kitty::kKeypadMultiply:
+      Char('*', out);
+      return;
+    case kitty::kKeypadSubtract:
+      Char('-', out);
+      return;
+    case kitty::kKeypadAdd:
+      Char('+', out);
+      return;
+    case kitty::kKeypadEqual:
+      Char('=', out);
+      return;
+    default:
+      break;
   }
   if (code >= kitty::kKeypad0 && code <= kitty::kKeypadDecimal) {
     if (text > 0) {
@@ -321,7 +393,7 @@ void KeyDecoder::Kitty(const Sequence& s, KeyModifiers m, bool release, std::vec
       return;
     }
     // Without Num Lock the keypad is the cursor block.
-    static constexpr Nav kKeypad[11] = {Nav::Ins,  Nav::End,  Nav::Down, Nav::PgDn,
+    static constexpr Nav kKeypad[11] = {Nav::Ins,  Nav::End,  Nav::Down,  Nav::PgDn,
                                         Nav::Left, Nav::Home, Nav::Right, Nav::Home,
                                         Nav::Up,   Nav::PgUp, Nav::Del};
     if (code - kitty::kKeypad0 != 5) Navigation(kKeypad[code - kitty::kKeypad0], m, out);
@@ -339,19 +411,29 @@ void KeyDecoder::Kitty(const Sequence& s, KeyModifiers m, bool release, std::vec
   }
   if (code < 0x20 || code >= kitty::kPrivateUseFirst) return;
   if (m.ctrl && !m.alt) {
-    if (code >= 'a' && code <= 'z') Char(static_cast<uint8_t>(code - 0x60), out);
-    else if (code == '[' || code == '\\' || code == ']') Char(static_cast<uint8_t>(code - 0x40), out);
-    else if (code == '6') Char(0x1E, out);
-    else if (code == '-') Char(0x1F, out);
-    else if (code == '2' || code == ' ') Extended(kCtrlAt, out);
+    if (code >= 'a' && code <= 'z')
+      Char(static_cast<uint8_t>(code - 0x60), out);
+    else if (code == '[' || code == '\\' || code == ']')
+      Char(static_cast<uint8_t>(code - 0x40), out);
+    else if (code == '6')
+      Char(0x1E, out);
+    else if (code == '-')
+      Char(0x1F, out);
+    else if (code == '2' || code == ' ')
+      Extended(kCtrlAt, out);
     return;
   }
   if (m.alt && !m.ctrl) {
-    if (code >= 'a' && code <= 'z') Extended(kLetterScan[code - 'a'], out);
-    else if (code >= '1' && code <= '9') Extended(static_cast<uint8_t>(kAlt1 + code - '1'), out);
-    else if (code == '0') Extended(kAlt1 + 9, out);
-    else if (code == '-') Extended(kAlt1 + 10, out);
-    else if (code == '=') Extended(kAlt1 + 11, out);
+    if (code >= 'a' && code <= 'z')
+      Extended(kLetterScan[code - 'a'], out);
+    else if (code >= '1' && code <= '9')
+      Extended(static_cast<uint8_t>(kAlt1 + code - '1'), out);
+    else if (code == '0')
+      Extended(kAlt1 + 9, out);
+    else if (code == '-')
+      Extended(kAlt1 + 10, out);
+    else if (code == '=')
+      Extended(kAlt1 + 11, out);
     return;
   }
   if (m.ctrl) return;  // Ctrl+Alt: nothing DOS knows
@@ -368,13 +450,26 @@ void KeyDecoder::Kitty(const Sequence& s, KeyModifiers m, bool release, std::vec
 void KeyDecoder::ModifierKey(int code, bool release, std::vector<KeyEvent>& out) {
   const bool down = !release;
   switch (code) {
-    case kitty::kLeftShift: leftShift_ = down; break;
-    case kitty::kRightShift: rightShift_ = down; break;
-    case kitty::kLeftControl: leftCtrl_ = down; break;
-    case kitty::kRightControl: rightCtrl_ = down; break;
-    case kitty::kLeftAlt: leftAlt_ = down; break;
-    case kitty::kRightAlt: rightAlt_ = down; break;
-    default: return;  // Super, Hyper, Meta: nothing in the BIOS flags
+    case kitty::kLeftShift:
+      leftShift_ = down;
+      break;
+    case kitty::kRightShift:
+      rightShift_ = down;
+      break;
+    case kitty::kLeftControl:
+      leftCtrl_ = down;
+      break;
+    case kitty::kRightControl:
+      rightCtrl_ = down;
+      break;
+    case kitty::kLeftAlt:
+      leftAlt_ = down;
+      break;
+    case kitty::kRightAlt:
+      rightAlt_ = down;
+      break;
+    default:
+      return;  // Super, Hyper, Meta: nothing in the BIOS flags
   }
   EmitFlags(out);
 }

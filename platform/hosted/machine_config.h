@@ -22,7 +22,7 @@ struct FloppyDriveConfig {
 struct MachineConfig {
   // Drives 0-3 (A: to D:); A: and B: exist by default, both 1.44M.
   std::array<std::optional<FloppyDriveConfig>, 4> floppies{FloppyDriveConfig{},
-                                                            FloppyDriveConfig{}};
+                                                           FloppyDriveConfig{}};
   // DOS drive letters on host folders ('C' -> folder). C: defaults to the
   // folder the program was started in.
   std::map<char, std::string> dosDrives;
@@ -34,8 +34,8 @@ struct MachineConfig {
   // Extra environment strings; the host's are used when hostEnvironment.
   bool hostEnvironment = true;
   std::vector<std::string> environment;
-  uint8_t videoMode = 3;  // the mode the BIOS starts in; --mono gives 7
-  bool verify = false;    // the DOS verify switch
+  uint8_t videoMode = 3;        // the mode the BIOS starts in; --mono gives 7
+  bool verify = false;          // the DOS verify switch
   uint8_t machineModel = 0xFC;  // AT
   uint32_t heapBytes = 512 * 1024;
   // What the content of all open windows may take (two bytes a cell, the

@@ -10,7 +10,9 @@ namespace {
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kShortGap = 4;
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+void AppendNumber(int n, std::string& out) {
+  out += std::to_string(n);
+}
 
 void MoveTo(int column, int row, std::string& out) {
   out += "\x1b[";

@@ -14,8 +14,12 @@ namespace {
 enum FrameChar { kTopLeft, kTop, kTopRight, kLeft, kRight, kBottomLeft, kBottom, kBottomRight };
 }  // namespace
 
-int WindowLayer::Window::InnerWidth() const { return std::max(0, Width() - 2 * Border()); }
-int WindowLayer::Window::InnerHeight() const { return std::max(0, Height() - 2 * Border()); }
+int WindowLayer::Window::InnerWidth() const {
+  return std::max(0, Width() - 2 * Border());
+}
+int WindowLayer::Window::InnerHeight() const {
+  return std::max(0, Height() - 2 * Border());
+}
 
 WindowLayer::WindowLayer(VideoMemory& video, uint32_t memoryBytes, FatalStop fatal)
     : video_(video), memoryBytes_(memoryBytes), fatal_(std::move(fatal)) {
@@ -351,10 +355,16 @@ uint8_t WindowLayer::CursorColumn() const {
   return static_cast<uint8_t>(std::clamp(w->column, 1, std::max(1, w->InnerWidth())));
 }
 
-uint8_t WindowLayer::CursorRow() const { return static_cast<uint8_t>(CurrentWindow()->row); }
+uint8_t WindowLayer::CursorRow() const {
+  return static_cast<uint8_t>(CurrentWindow()->row);
+}
 
-void WindowLayer::SetTextColour(uint8_t fore) { CurrentWindow()->def.textFore = fore & 0x0F; }
-void WindowLayer::SetBackColour(uint8_t back) { CurrentWindow()->def.textBack = back & 0x0F; }
+void WindowLayer::SetTextColour(uint8_t fore) {
+  CurrentWindow()->def.textFore = fore & 0x0F;
+}
+void WindowLayer::SetBackColour(uint8_t back) {
+  CurrentWindow()->def.textBack = back & 0x0F;
+}
 
 void WindowLayer::Clear() {
   Window& w = *CurrentWindow();

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -67,8 +66,7 @@ TEST(TerminalEndToEnd, RefusesATerminalSmallerThan80By25) {
 
 TEST(TerminalEndToEnd, ASignalPutsTheTerminalBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string pidFile =
-      "/tmp/plovex-e2e-probe-" + std::to_string(::getpid()) + ".pid";
+  const std::string pidFile = "/tmp/plovex-e2e-probe-" + std::to_string(::getpid()) + ".pid";
   TmuxSession session(ProbeScript(pidFile));
   ASSERT_TRUE(session.WaitFor("Press keys, Enter ends")) << session.Capture();
   pid_t pid = 0;

@@ -28,7 +28,9 @@ void ProbeMain() {
   const WindowHandle window = OpenWindow(def);
   SetTitle(window, " Probe ", TitlePlace::Centre);
   // It would clear the terminal and ring its bell if it went out as bytes.
-  const char name[] = "N\x1b[2J\x07\x01\x7f" "E";
+  const char name[] =
+      "N\x1b[2J\x07\x01\x7f"
+      "E";
   WriteTextN(name, sizeof name - 1);
   WriteLineEnd();
   WriteText("Press keys, Enter ends");

@@ -32,7 +32,8 @@ std::string Run(const std::vector<std::string>& argv) {
   std::string text;
   char buffer[4096];
   ssize_t n;
-  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  while ((n = ::read(out[0], buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(n));
   ::close(out[0]);
   int status = 0;
   if (pid > 0) ::waitpid(pid, &status, 0);

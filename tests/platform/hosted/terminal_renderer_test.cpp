@@ -16,7 +16,9 @@ namespace {
 const std::regex kOwnSequence("\x1b\\[(\\d+;\\d+H|0;\\d+;\\d+m|\\?25[hl])");
 
 // What is left of the output when the renderer's own sequences are cut out.
-std::string Glyphs(const std::string& out) { return std::regex_replace(out, kOwnSequence, ""); }
+std::string Glyphs(const std::string& out) {
+  return std::regex_replace(out, kOwnSequence, "");
+}
 
 bool HasControlBytes(const std::string& s) {
   for (unsigned char c : s) {
@@ -72,13 +74,14 @@ TEST_F(TerminalOutputTest, ControlBytesInANameGoOutAsGlyphsOnly) {
   Flush();
   platform::GotoXY(1, 3);
   // A file name that tries to clear the screen and ring the bell.
-  const char name[] = "EVIL\x1b[2J\x1b]0;t\x07\r\n\x08\x9b" "1m\x7f";
+  const char name[] =
+      "EVIL\x1b[2J\x1b]0;t\x07\r\n\x08\x9b"
+      "1m\x7f";
   platform::WriteTextN(name, sizeof name - 1);
   const std::string out = Flush();
   const std::string glyphs = Glyphs(out);
   EXPECT_FALSE(HasControlBytes(glyphs)) << glyphs;
-  EXPECT_EQ(glyphs,
-            "EVIL\u2190[2J\u2190]0;t\u2022\u266A\u25D9\u25D8\u00A21m\u2302");
+  EXPECT_EQ(glyphs, "EVIL\u2190[2J\u2190]0;t\u2022\u266A\u25D9\u25D8\u00A21m\u2302");
   // Only the screen's own sequences carry ESC; none of them came from the name.
   EXPECT_EQ(out.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(out.find("\x1b]"), std::string::npos);
@@ -109,11 +112,11 @@ TEST_F(TerminalOutputTest, OnlyChangedCellsAreSent) {
 
 TEST_F(TerminalOutputTest, ColoursOfTheSixteenTextColours) {
   EXPECT_EQ(TerminalRenderer::ColourSequence(0x07), "\x1b[0;37;40m");
-  EXPECT_EQ(TerminalRenderer::ColourSequence(0x1B), "\x1b[0;96;44m");  // light cyan on blue
-  EXPECT_EQ(TerminalRenderer::ColourSequence(0x4F), "\x1b[0;97;41m");  // white on red
-  EXPECT_EQ(TerminalRenderer::ColourSequence(0x30), "\x1b[0;30;46m");  // black on cyan
-  EXPECT_EQ(TerminalRenderer::ColourSequence(0x0E), "\x1b[0;93;40m");  // yellow
-  EXPECT_EQ(TerminalRenderer::ColourSequence(0x06), "\x1b[0;33;40m");  // brown
+  EXPECT_EQ(TerminalRenderer::ColourSequence(0x1B), "\x1b[0;96;44m");   // light cyan on blue
+  EXPECT_EQ(TerminalRenderer::ColourSequence(0x4F), "\x1b[0;97;41m");   // white on red
+  EXPECT_EQ(TerminalRenderer::ColourSequence(0x30), "\x1b[0;30;46m");   // black on cyan
+  EXPECT_EQ(TerminalRenderer::ColourSequence(0x0E), "\x1b[0;93;40m");   // yellow
+  EXPECT_EQ(TerminalRenderer::ColourSequence(0x06), "\x1b[0;33;40m");   // brown
   EXPECT_EQ(TerminalRenderer::ColourSequence(0xE8), "\x1b[0;90;103m");  // bright background
   Flush();
   platform::SetTextColour(14);
