@@ -216,42 +216,41 @@ void KeyDecoder::Dispatch(const Sequence& s, std::vector<KeyEvent>& out) {
 }
 
 void KeyDecoder::Tilde(int number, KeyModifiers m, std::vector<KeyEvent>& out) {
-  KeyModifiers set = m;
   switch (number) {
     case 1:
     case 7:
-      Navigation(Nav::Home, set, out);
+      Navigation(Nav::Home, m, out);
       return;
     case 2:
-      Navigation(Nav::Ins, set, out);
+      Navigation(Nav::Ins, m, out);
       return;
     case 3:
-      Navigation(Nav::Del, set, out);
+      Navigation(Nav::Del, m, out);
       return;
     case 4:
     case 8:
-      Navigation(Nav::End, set, out);
+      Navigation(Nav::End, m, out);
       return;
     case 5:
-      Navigation(Nav::PgUp, set, out);
+      Navigation(Nav::PgUp, m, out);
       return;
     case 6:
-      Navigation(Nav::PgDn, set, out);
+      Navigation(Nav::PgDn, m, out);
       return;
     default:
       break;
   }
   if (number >= 11 && number <= 15) {
-    Function(number - 11, set, out);
+    Function(number - 11, m, out);
   } else if (number >= 17 && number <= 21) {
-    Function(number - 12, set, out);
+    Function(number - 12, m, out);
   } else {
     // The Linux console and rxvt send Shift+F1-F10 as F11-F20.
     static constexpr int kShifted[10] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
     for (int i = 0; i < 10; ++i) {
       if (kShifted[i] == number) {
-        set.shift = true;
-        Function(i, set, out);
+        m.shift = true;
+        Function(i, m, out);
       }
     }
   }
