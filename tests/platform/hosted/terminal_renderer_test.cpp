@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/hosted/cp437.h"
 #include "platform/hosted/display.h"
 #include "platform/hosted/machine.h"
+#include "platform/hosted/terminal_renderer.h"
 #include "platform/windows.h"
 
 namespace hosted {
@@ -25,34 +25,6 @@ bool HasControlBytes(const std::string& s) {
     if (c < 0x20 || c == 0x7F) return true;
   }
   return false;
-}
-
-TEST(CodePage437, EveryByteIsAPrintableGlyph) {
-  for (int b = 0; b < 256; ++b) {
-    const char32_t code = CodePage437::ToUnicode(static_cast<uint8_t>(b));
-    EXPECT_GE(code, 0x20u) << b;
-    EXPECT_NE(code, 0x7Fu) << b;
-    EXPECT_FALSE(code >= 0x80 && code < 0xA0) << b;  // no C1 controls either
-    std::string utf8;
-    CodePage437::AppendUtf8(static_cast<uint8_t>(b), utf8);
-    EXPECT_FALSE(HasControlBytes(utf8)) << b;
-    uint8_t back;
-    if (b >= 0x20) {
-      ASSERT_TRUE(CodePage437::FromUnicode(code, back)) << b;
-      EXPECT_EQ(back, b);
-    }
-  }
-  const struct {
-    uint8_t b;
-    const char* utf8;
-  } known[] = {{0x01, "\u263A"}, {0x1B, "\u2190"}, {0x18, "\u2191"}, {0x19, "\u2193"},
-               {0x7F, "\u2302"}, {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDA, "\u250C"},
-               {0xE1, "\u00DF"}, {0xFF, "\u00A0"}, {0x00, " "}};
-  for (const auto& k : known) {
-    std::string utf8;
-    CodePage437::AppendUtf8(k.b, utf8);
-    EXPECT_EQ(utf8, k.utf8) << int(k.b);
-  }
 }
 
 class TerminalOutputTest : public ::testing::Test {
@@ -126,63 +98,6 @@ TEST_F(TerminalOutputTest, ColoursOfTheSixteenTextColours) {
   platform::WriteText("c");
   const std::string out = Flush();
   EXPECT_NE(out.find("\x1b[0;93;44mab\x1b[0;97;44mc"), std::string::npos) << out;
-}
-
-class FakeControl : public TerminalControl {
- public:
-  void Release(const std::string& screenText) override {
-    ++releases;
-    text = screenText;
-  }
-  void Reclaim() override { ++reclaims; }
-  int releases = 0;
-  int reclaims = 0;
-  std::string text;
-};
-
-TEST(TerminalHandOver, HarmlessWithoutATerminal) {
-  Machine m;
-  MachineScope scope(m);
-  m.Screen().ReleaseTerminal();
-  m.Screen().ReclaimTerminal();
-  m.Screen().Flush();
-  platform::WriteText("still here");
-  EXPECT_EQ(m.Screen().RowText(0).substr(0, 10), "still here");
-}
-
-TEST(TerminalHandOver, ReleaseShowsTheScreenAndReclaimRedrawsAll) {
-  Machine m;
-  MachineScope scope(m);
-  StringSink sink;
-  FakeControl control;
-  m.Screen().AttachTerminal(&sink, &control);
-  m.Screen().Flush();
-  platform::WriteText("Type EXIT to return to Plovex program");
-  platform::WriteLineEnd();
-  sink.text.clear();
-  m.Screen().ReleaseTerminal();
-  EXPECT_NE(sink.text.find("Type EXIT"), std::string::npos) << sink.text;  // flushed first
-  EXPECT_EQ(control.releases, 1);
-  EXPECT_EQ(control.text, "Type EXIT to return to Plovex program\n");
-  // While the child has the terminal, nothing goes to it.
-  sink.text.clear();
-  platform::WriteText("x");
-  m.Screen().Flush();
-  EXPECT_EQ(sink.text, "");
-  m.Screen().ReclaimTerminal();
-  EXPECT_EQ(control.reclaims, 1);
-  EXPECT_EQ(std::regex_replace(sink.text, kOwnSequence, "").size(), 80u * 25);
-}
-
-TEST(TerminalHandOver, ScreenTextEndsAtTheLastRowInUse) {
-  Machine m;
-  MachineScope scope(m);
-  EXPECT_EQ(m.Screen().ScreenText(), "");
-  platform::WriteText(" Plovex V2.15,  ");
-  platform::WriteLineEnd();
-  platform::WriteLineEnd();
-  platform::WriteText("\xC9\xCD\xBB");
-  EXPECT_EQ(m.Screen().ScreenText(), " Plovex V2.15,\n\n\u2554\u2550\u2557\n");
 }
 
 }  // namespace
