@@ -14,9 +14,8 @@ constexpr uint8_t kCtrlC = 0x03;
 
 // DOS checks for Ctrl+C on console input and runs vector 23h; when the
 // handler returns, the key goes on like any other.
-void CheckBreak(hosted::Keyboard& keys, uint8_t c) {
-  (void)keys;
-  if (c == kCtrlC) Current().InvokeVector(0x23);
+void CheckBreak(bool scanCode, uint8_t c) {
+  if (!scanCode && c == kCtrlC) Current().InvokeVector(0x23);
 }
 }  // namespace
 
@@ -27,11 +26,13 @@ bool KeyAvailable() {
 
 uint8_t ReadKey() {
   uint8_t c;
+  bool scanCode;
   {
     hosted::DosCall call;
+    scanCode = Current().Keys().AfterExtendedPrefix();
     c = Current().Keys().ReadKey();
   }
-  CheckBreak(Current().Keys(), c);
+  CheckBreak(scanCode, c);
   return c;
 }
 

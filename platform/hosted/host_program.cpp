@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,10 +10,23 @@
 #include "platform/hosted/display.h"
 #include "platform/hosted/keyboard.h"
 #include "platform/hosted/machine.h"
+#include "platform/hosted/trd_image.h"
 #include "platform/hosted/terminal_input.h"
 #include "platform/hosted/terminal_session.h"
 
 namespace hosted {
+
+std::string PrepareDefaultDisk(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return "";
+  try {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    CreateEmptyTrdosImage(path);
+  } catch (const std::exception& e) {
+    return "cannot make the default disk " + path + ": " + e.what();
+  }
+  return "";
+}
 
 namespace {
 
@@ -63,6 +77,11 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
   if (!info.takesParameters && !parsed.driveAGiven) {
     if (!parsed.config.floppies[0]) parsed.config.floppies[0] = FloppyDriveConfig{};
     parsed.config.floppies[0]->imagePath = DefaultDiskPath();
+    const std::string error = PrepareDefaultDisk(DefaultDiskPath());
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+      return 2;
+    }
   }
   std::unique_ptr<Machine> machine;
   try {

@@ -79,6 +79,7 @@ uint8_t Keyboard::ReadKey() {
   std::lock_guard<std::mutex> lock(mutex_);
   const uint8_t c = queue_.front().value;
   queue_.pop_front();
+  afterPrefix_ = !afterPrefix_ && c == 0;
   return c;
 }
 

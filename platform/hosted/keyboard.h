@@ -43,6 +43,9 @@ class Keyboard {
   bool KeyAvailable();
   uint8_t ReadKey();
   uint8_t ShiftFlags();
+  // Was the byte read last the 0 that starts an extended key? Its second
+  // byte is a scan code, never a character.
+  bool AfterExtendedPrefix() const { return afterPrefix_; }
 
  private:
   struct Entry {
@@ -59,6 +62,7 @@ class Keyboard {
   mutable std::mutex mutex_;
   std::deque<Entry> queue_;
   uint64_t activityAtEmptyPoll_ = UINT64_MAX;
+  bool afterPrefix_ = false;
 };
 
 }  // namespace hosted

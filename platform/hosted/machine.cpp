@@ -39,6 +39,9 @@ Machine::Machine(const MachineConfig& config) : config_(config) {
   floppy_ = std::make_unique<FloppySystem>(*this);
   display_ = std::make_unique<Display>(*this);
   dos_ = std::make_unique<DosSystem>(*this);
+  // The command interpreter of the DOS shell gets the real terminal.
+  dos_->SetTerminalHandover([this] { display_->ReleaseTerminal(); },
+                            [this] { display_->ReclaimTerminal(); });
   ScheduleNextTick();
 }
 
@@ -181,8 +184,17 @@ void Machine::Wait(Nanos duration) {
 }
 
 void Machine::PollIdle() {
-  clock_.RunNextEventUntil(UINT64_MAX);
-  ServeInterrupts();
+  // Two looks at the tick count with nothing done in between are a program
+  // waiting for time to pass: time moves on to the next event. A single look
+  // (a time-out taking its start) costs no more than reading memory, so that
+  // a driver's every wait does not cost a whole tick.
+  if (activity_ == activityAtPoll_) {
+    clock_.RunNextEventUntil(UINT64_MAX);
+    ServeInterrupts();
+  } else {
+    Step(kPortAccessTime);
+  }
+  activityAtPoll_ = activity_;
 }
 
 bool Machine::AnyMotorRunning() const { return floppy_ && floppy_->AnyMotorOn(); }

@@ -248,3 +248,43 @@ TEST(Harness, ATestMayEndWhileTheProgramRuns) {
 
 }  // namespace
 }  // namespace hosted
+
+namespace hosted {
+namespace {
+
+// Ctrl+C runs vector 23h; DOS's own handler ends the program through its
+// termination chain, a program's own handler lets the key through.
+int g_breaks = 0;
+void CountBreak() { ++g_breaks; }
+void ReadTwoKeysWithOwnBreakHandler() {
+  platform::SetVector(0x23, platform::HandlerAddress(CountBreak));
+  platform::SetBiosDataByte(0xF0, platform::ReadKey());
+  platform::SetBiosDataByte(0xF1, platform::ReadKey());
+  platform::SetBiosDataByte(0xF2, platform::ReadKey());
+  platform::EndProgram(4);
+}
+void ReadKeysWithDosBreakHandler() {
+  for (;;) platform::ReadKey();
+}
+
+TEST(Keyboard, CtrlCRunsVector23) {
+  g_breaks = 0;
+  Harness own;
+  own.Key(0x03);
+  own.Extended(0x03);  // Ctrl+2's scan code is no Ctrl+C
+  own.Start(ReadTwoKeysWithOwnBreakHandler);
+  EXPECT_TRUE(own.Ended());
+  EXPECT_EQ(own.ExitCode(), 4);
+  EXPECT_EQ(g_breaks, 1);
+  EXPECT_EQ(own.machine().BiosByte(0xF0), 0x03);
+
+  Harness dos;
+  dos.Key('x');
+  dos.Key(0x03);
+  dos.Start(ReadKeysWithDosBreakHandler);
+  EXPECT_TRUE(dos.Ended());
+  EXPECT_EQ(dos.ExitCode(), 0);
+}
+
+}  // namespace
+}  // namespace hosted

@@ -1,0 +1,151 @@
+// A floppy disk as the controller meets it: physical tracks (cylinder, head),
+// each written at one density and holding its sectors in the order they pass
+// the head after the index pulse. A track that was never formatted has no ID
+// fields at all.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace hosted {
+
+struct SectorId {
+  uint8_t c = 0;
+  uint8_t h = 0;
+  uint8_t r = 0;
+  uint8_t n = 0;
+  friend bool operator==(const SectorId&, const SectorId&) = default;
+};
+
+// How a track was written. A controller reads it when its bits lie as dense
+// as the ones it expects (data rate over rotation speed the same) and the
+// modulation agrees; otherwise it finds no address marks at all.
+struct Recording {
+  uint32_t bitsPerSecond = 250000;
+  uint16_t rpm = 300;
+  bool mfm = true;
+
+  bool ReadableAs(const Recording& reader) const {
+    return mfm == reader.mfm && static_cast<uint64_t>(bitsPerSecond) * reader.rpm ==
+                                    static_cast<uint64_t>(reader.bitsPerSecond) * rpm;
+  }
+};
+
+// Double density as a 300 rpm drive writes it: TR-DOS, 720K and 360K disks.
+inline constexpr Recording kDoubleDensity{250000, 300, true};
+
+// Faults a sector can carry, for tests.
+struct SectorFaults {
+  bool noIdMark = false;    // the ID field cannot be found: the sector is missing
+  bool idCrc = false;       // the ID field's CRC is wrong
+  bool dataCrc = false;     // the data field's CRC is wrong
+  bool noDataMark = false;  // the ID is followed by no data address mark
+  // Empty: the faults stay. Otherwise they show this many more times when a
+  // controller meets the sector, and then clear (a marginal sector that a
+  // retry gets through).
+  std::optional<uint32_t> clearsAfter;
+
+  static SectorFaults Missing() { return With(&SectorFaults::noIdMark); }
+  static SectorFaults BadIdCrc() { return With(&SectorFaults::idCrc); }
+  static SectorFaults BadDataCrc() { return With(&SectorFaults::dataCrc); }
+  static SectorFaults NoDataMark() { return With(&SectorFaults::noDataMark); }
+  SectorFaults ClearingAfter(uint32_t tries) const {
+    SectorFaults f = *this;
+    f.clearsAfter = tries;
+    return f;
+  }
+
+  bool Any() const { return noIdMark || idCrc || dataCrc || noDataMark; }
+  // A controller meets the sector: do its faults show this time?
+  bool Meet();
+
+ private:
+  static SectorFaults With(bool SectorFaults::*fault) {
+    SectorFaults f;
+    f.*fault = true;
+    return f;
+  }
+};
+
+struct Sector {
+  SectorId id;
+  std::vector<uint8_t> data;
+  SectorFaults faults;
+};
+
+struct Track {
+  Recording recording;
+  uint8_t gap3 = 0x32;          // the gap FORMAT laid between the sectors
+  std::vector<Sector> sectors;  // in the order they pass the head
+};
+
+class DiskMedium;
+
+// Where writes go besides the medium itself: an image file.
+class MediumStore {
+ public:
+  virtual ~MediumStore() = default;
+  // Can the store take writes at all? If not, the disk is write protected.
+  virtual bool Writable() const = 0;
+  // Called after the medium changed; false when the write did not reach the
+  // store (the disk then turns write protected).
+  virtual bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
+                             const Sector& sector) = 0;
+  virtual bool TrackFormatted(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
+                              const Track& track) = 0;
+};
+
+class DiskMedium {
+ public:
+  DiskMedium() = default;
+  DiskMedium(const DiskMedium&) = delete;
+  DiskMedium& operator=(const DiskMedium&) = delete;
+
+  // A TR-DOS disk, every track formatted with 16 sectors of 256 zero bytes
+  // (IDs C = logical cylinder, H = 0, R = 1..16, N = 1). A 40-cylinder disk
+  // in a 1.2M drive has cylinderStep 2: it lies on every second cylinder.
+  static std::shared_ptr<DiskMedium> TrdosFormatted(uint8_t cylinders, uint8_t sides,
+                                                    uint8_t cylinderStep = 1);
+  // One TR-DOS track of logical cylinder c; data holds 4096 bytes or is null
+  // for zeros.
+  static Track TrdosTrack(uint8_t c, const uint8_t* data);
+
+  const Track* FindTrack(uint8_t cylinder, uint8_t head) const;
+  Track* FindTrack(uint8_t cylinder, uint8_t head);
+  // The sector with ID R on a physical track (the first such), or null.
+  Sector* FindSector(uint8_t cylinder, uint8_t head, uint8_t r);
+  const std::map<uint16_t, Track>& Tracks() const { return tracks_; }
+
+  bool WriteProtected() const { return writeProtected_ || (store_ && !store_->Writable()); }
+  void SetWriteProtected(bool on) { writeProtected_ = on; }
+  void SetStore(std::unique_ptr<MediumStore> store) { store_ = std::move(store); }
+
+  // Building in code (no store sees these).
+  void PutTrack(uint8_t cylinder, uint8_t head, Track track);
+  void EraseTrack(uint8_t cylinder, uint8_t head);
+
+  // What the controller writes. The data field is new, so its faults go;
+  // false when the store refused it.
+  bool WriteSector(uint8_t cylinder, uint8_t head, size_t index, const uint8_t* bytes);
+  bool Format(uint8_t cylinder, uint8_t head, Track track);
+
+  // Faults for tests; false when there is no such sector.
+  bool SetFaults(uint8_t cylinder, uint8_t head, uint8_t r, const SectorFaults& faults);
+  // Every track as if written at another density.
+  void SetRecording(const Recording& recording);
+
+ private:
+  static uint16_t Key(uint8_t cylinder, uint8_t head) {
+    return static_cast<uint16_t>(cylinder * 2u + (head & 1u));
+  }
+  bool StoreFailed();
+
+  std::map<uint16_t, Track> tracks_;
+  bool writeProtected_ = false;
+  std::unique_ptr<MediumStore> store_;
+};
+
+}  // namespace hosted

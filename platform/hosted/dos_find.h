@@ -1,0 +1,43 @@
+// DOS find first / find next (4Eh, 4Fh) over the 8.3 view of a folder.
+//
+// Find first takes the whole answer at once and keeps it under a number
+// that it writes into the record's reserved bytes, as DOS keeps its search
+// state in the transfer area; find next goes on from there. The last 16
+// searches are kept; find next on an older record answers "no more files".
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace hosted {
+
+class DosFolders;
+class DriveTable;
+
+class DosFind {
+ public:
+  DosFind(DosFolders& folders, DriveTable& drives);
+
+  // Answers 0, 2 for a pattern DOS refuses, 3 for a missing path, 18 when
+  // nothing matches, 83 after a failed device error.
+  uint16_t First(std::string_view pattern, uint8_t attributes, platform::SearchRecord& record);
+  uint16_t Next(platform::SearchRecord& record);
+
+ private:
+  struct Search {
+    uint32_t id = 0;
+    std::vector<platform::SearchRecord> found;
+  };
+  uint16_t Deliver(Search& search, uint16_t index, platform::SearchRecord& record);
+
+  DosFolders& folders_;
+  DriveTable& drives_;
+  std::array<Search, 16> searches_;
+  uint32_t nextId_ = 1;
+};
+
+}  // namespace hosted

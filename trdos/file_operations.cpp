@@ -1,0 +1,150 @@
+#include "trdos/file_operations.h"
+
+#include <cstring>
+
+#include "trdos/layer_state.h"
+#include "trdos/trdos.h"
+
+namespace trdos {
+
+namespace {
+
+// The common opening test of every operation.
+bool Loaded() {
+  if (CatalogueLoaded()) return true;
+  internal::SetStatus(status::kNotReady);
+  return false;
+}
+
+CatalogEntry& EntryAt(uint8_t index) {
+  return internal::Cache().entries[index];
+}
+
+// The catalogue may come from a disk that counts more entries than it has;
+// an index is usable only below both.
+bool Counted(uint8_t index) {
+  return index < kCatalogueEntries && index < internal::CachedInfo().fileCount;
+}
+
+}  // namespace
+
+uint16_t FileSizeBytes(uint8_t index) {
+  if (!Loaded()) return 0;
+  if (index >= kCatalogueEntries) return 0;
+  return static_cast<uint16_t>(EntryAt(index).sectorCount * kSectorBytes);
+}
+
+void ReadFileData(uint8_t index, uint16_t sectorOffset, uint16_t byteCount, uint8_t* buffer) {
+  if (!Loaded()) return;
+  internal::SetStatus(status::kSuccess);
+  if (byteCount == 0) return;
+  if (index >= kCatalogueEntries) {
+    internal::SetStatus(status::kBadIndex);
+    return;
+  }
+  const CatalogEntry& e = EntryAt(index);
+  if (sectorOffset > e.sectorCount) return;
+  if (!Counted(index)) {
+    internal::SetStatus(status::kBadIndex);
+    return;
+  }
+  const uint32_t sectors = (byteCount + kSectorBytes - 1u) / kSectorBytes;
+  if (sectorOffset + sectors > e.sectorCount) {
+    byteCount = static_cast<uint16_t>((e.sectorCount - sectorOffset) * kSectorBytes);
+  }
+  if (byteCount == 0) return;
+  ReadBytes(CurrentDrive(), static_cast<uint16_t>(e.FirstLogicalSector() + sectorOffset), byteCount,
+            buffer);
+}
+
+uint16_t CreateEntry(char type, const char* name) {
+  if (!Loaded()) return kNoEntry;
+  char padded[kNameLength];
+  internal::PaddedName(name, padded);
+  uint8_t replaced = 0;
+  uint8_t i = 0;
+  for (;; ++i) {
+    if (i == kCatalogueEntries) {
+      internal::SetStatus(status::kCatalogueFull);
+      return kNoEntry;
+    }
+    CatalogEntry& e = EntryAt(i);
+    if (e.IsEnd()) break;
+    if (e.head.type == type && std::memcmp(e.head.name, padded, kNameLength) == 0) {
+      e.head.name[0] = static_cast<char>(kDeleted);
+      ++replaced;
+    }
+  }
+  DiskInfo& info = internal::CachedInfo();
+  info.deletedCount = static_cast<uint8_t>(info.deletedCount + replaced);
+  info.fileCount = static_cast<uint8_t>(i + 1);
+
+  CatalogEntry& e = EntryAt(i);
+  std::memcpy(e.head.name, padded, kNameLength);
+  e.head.type = type;
+  e.head.start.Set(0);
+  e.head.length.Set(0);
+  e.sectorCount = 0;
+  e.firstSector = info.firstFreeSector;
+  e.firstTrack = info.firstFreeTrack;
+  internal::MarkDirty();
+  internal::SetStatus(status::kSuccess);
+  return i;
+}
+
+void WriteFileData(uint8_t index, uint16_t sectorOffset, uint16_t byteCount,
+                   const uint8_t* buffer) {
+  if (!Loaded()) return;
+  internal::SetStatus(status::kSuccess);
+  if (byteCount == 0) return;
+  if (!Counted(index)) {
+    internal::SetStatus(status::kBadIndex);
+    return;
+  }
+  CatalogEntry& e = EntryAt(index);
+  DiskInfo& info = internal::CachedInfo();
+  const uint32_t last = (byteCount - 1u) / kSectorBytes + sectorOffset;
+  const uint32_t grow = last + 1 > e.sectorCount ? last + 1 - e.sectorCount : 0;
+  // sectorCount is one byte: a longer file could not be recorded.
+  if (last + 1 > kMaxFileSectors || info.freeSectors.Get() < grow) {
+    internal::SetStatus(status::kDiskFull);
+    return;
+  }
+  WriteBytes(CurrentDrive(), static_cast<uint16_t>(e.FirstLogicalSector() + sectorOffset),
+             byteCount, buffer);
+  if (TrdosStatus() != status::kSuccess) return;
+  e.sectorCount = static_cast<uint8_t>(e.sectorCount + grow);
+  info.freeSectors.Set(static_cast<uint16_t>(info.freeSectors.Get() - grow));
+  info.SetFirstFree(static_cast<uint16_t>(info.FirstFreeLogicalSector() + grow));
+  internal::MarkDirty();
+}
+
+void SetEntryParams(uint8_t index, const EntryHead& record) {
+  if (!Loaded()) return;
+  if (index >= kCatalogueEntries) return;
+  CatalogEntry& e = EntryAt(index);
+  e.head.start = record.start;
+  e.head.length = record.length;
+}
+
+void DeleteEntry(char type, const char* name) {
+  if (!Loaded()) return;
+  const uint16_t index = FindEntry(type, name);
+  if (TrdosStatus() != status::kSuccess) return;
+  EntryAt(static_cast<uint8_t>(index)).head.name[0] = static_cast<char>(kDeleted);
+  DiskInfo& info = internal::CachedInfo();
+  info.deletedCount = static_cast<uint8_t>(info.deletedCount + 1);
+  internal::MarkDirty();
+}
+
+void RenameEntry(const char* oldName, const char* newName, char type) {
+  if (!Loaded()) return;
+  char padded[kNameLength];
+  internal::PaddedName(newName, padded);
+  const uint16_t index = FindEntry(type, oldName);
+  if (TrdosStatus() != status::kSuccess) return;
+  std::memcpy(EntryAt(static_cast<uint8_t>(index)).head.name, padded, kNameLength);
+  internal::MarkDirty();
+}
+
+}  // namespace trdos

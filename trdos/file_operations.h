@@ -1,0 +1,47 @@
+// TR-DOS file operations on the catalogue cache and the data sectors of
+// CurrentDrive, between a ReadCatalogue and a CloseCatalogue.
+//
+// Allocation: a new file takes the slot of the end marker and begins at the
+// disk's first free sector; a file grows only at its end, into the free run,
+// so only the file made last may grow. The layer does not test that rule.
+// Entry and disk-information changes stay in the cache; data is written at
+// once. Each operation reports through TrdosStatus; with no catalogue loaded
+// it is 21 and the operation does nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "trdos/disk_layout.h"
+
+namespace trdos {
+
+// sectorCount * 256 of the entry; TrdosStatus left as it was.
+uint16_t FileSizeBytes(uint8_t index);
+
+// byteCount bytes from the sector offset of the file into the buffer, cut at
+// the file's end. An offset beyond the file reads nothing with status 0.
+void ReadFileData(uint8_t index, uint16_t sectorOffset, uint16_t byteCount, uint8_t* buffer);
+
+// A new, empty entry; entries of the same name and type are marked deleted
+// on the way. Returns its index, or kNoEntry with status 16 when the
+// catalogue is full.
+uint16_t CreateEntry(char type, const char* name);
+
+// byteCount bytes from the buffer at the sector offset of the file; a last
+// partial sector is completed with zero bytes. Sectors past the file's end
+// are taken from the free run. Status 15, nothing written, when the free run
+// is too short or the file would pass 255 sectors.
+void WriteFileData(uint8_t index, uint16_t sectorOffset, uint16_t byteCount, const uint8_t* buffer);
+
+// Start and length of the entry from the record; its name and type are not
+// used. Marks nothing changed: CreateEntry did.
+void SetEntryParams(uint8_t index, const EntryHead& record);
+
+// Marks the first entry of that name and type deleted; 17 when there is none.
+void DeleteEntry(char type, const char* name);
+
+// Gives the first entry of the old name and type the new name; the type
+// stays, and the new name is not looked up. 17 when there is none.
+void RenameEntry(const char* oldName, const char* newName, char type);
+
+}  // namespace trdos
