@@ -5,7 +5,9 @@
 
 namespace platform {
 
-uint8_t VideoMode() { return hosted::Current().Screen().Mode(); }
+uint8_t VideoMode() {
+  return hosted::Current().Screen().Mode();
+}
 
 void SetVideoMode(uint8_t mode) {
   hosted::Current().NoteActivity();

@@ -29,9 +29,13 @@ void WriteTextN(const char* text, uint16_t length) {
   for (uint16_t i = 0; i < length; ++i) out.PutGlyph(static_cast<uint8_t>(text[i]));
 }
 
-void WriteChar(char c) { Output().PutGlyph(static_cast<uint8_t>(c)); }
+void WriteChar(char c) {
+  Output().PutGlyph(static_cast<uint8_t>(c));
+}
 
-void WriteLineEnd() { Output().LineEnd(); }
+void WriteLineEnd() {
+  Output().LineEnd();
+}
 
 void WriteNumber(uint32_t value, uint8_t width) {
   char digits[260];

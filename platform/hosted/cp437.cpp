@@ -45,7 +45,9 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 
 }  // namespace
 
-char32_t CodePage437::ToUnicode(uint8_t b) { return kGlyphs[b]; }
+char32_t CodePage437::ToUnicode(uint8_t b) {
+  return kGlyphs[b];
+}
 
 bool CodePage437::FromUnicode(char32_t code, uint8_t& b) {
   // The blank is 20h, not the 00h that also shows as one.
@@ -58,7 +60,9 @@ bool CodePage437::FromUnicode(char32_t code, uint8_t& b) {
   return false;
 }
 
-void CodePage437::AppendUtf8(uint8_t b, std::string& out) { hosted::AppendUtf8(kGlyphs[b], out); }
+void CodePage437::AppendUtf8(uint8_t b, std::string& out) {
+  hosted::AppendUtf8(kGlyphs[b], out);
+}
 
 void AppendUtf8(char32_t code, std::string& out) {
   if (code < 0x80) {

@@ -31,8 +31,13 @@ void Display::UpdateBiosData() {
 }
 
 void Display::SetMode(uint8_t mode) {
+  const HardwareCursor cursor = video_.Cursor();
   video_.SetMode(mode);
-  if ((mode & 0x80) == 0) windows_.ScreenCleared();
+  if ((mode & 0x80) == 0) {
+    windows_.ScreenCleared();
+  } else {
+    video_.SetCursor(cursor);  // the cells stay, and so do the windows' cursors
+  }
   UpdateBiosData();
 }
 

@@ -77,7 +77,7 @@ class KeyDecoder {
  private:
   // One decoded CSI or SS3 sequence.
   struct Sequence {
-    char prefix = 0;  // a private marker such as '?', or 0
+    char prefix = 0;                       // a private marker such as '?', or 0
     std::vector<std::vector<int>> fields;  // ';' fields of ':' parts; -1 where empty
     char final = 0;
     int Part(size_t field, size_t part, int fallback) const;

@@ -36,8 +36,8 @@ struct MachineConfig {
   // Extra environment strings; the host's are used when hostEnvironment.
   bool hostEnvironment = true;
   std::vector<std::string> environment;
-  uint8_t videoMode = 3;  // the mode the BIOS starts in; --mono gives 7
-  bool verify = false;    // the DOS verify switch
+  uint8_t videoMode = 3;        // the mode the BIOS starts in; --mono gives 7
+  bool verify = false;          // the DOS verify switch
   uint8_t machineModel = 0xFC;  // AT
   uint32_t heapBytes = 512 * 1024;
   // What the content of all open windows may take (two bytes a cell, the

@@ -74,16 +74,24 @@ void TerminalInput::Decode(const std::string& bytes, Keyboard& keyboard) {
 void TerminalInput::Deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard) {
   for (const KeyEvent& e : events) {
     switch (e.kind) {
-      case KeyEvent::Kind::Char: keyboard.PushChar(e.value); break;
-      case KeyEvent::Kind::Extended: keyboard.PushExtended(e.value); break;
-      case KeyEvent::Kind::ShiftFlags: keyboard.PushShiftFlags(e.value); break;
+      case KeyEvent::Kind::Char:
+        keyboard.PushChar(e.value);
+        break;
+      case KeyEvent::Kind::Extended:
+        keyboard.PushExtended(e.value);
+        break;
+      case KeyEvent::Kind::ShiftFlags:
+        keyboard.PushShiftFlags(e.value);
+        break;
       case KeyEvent::Kind::KittyFlags:
         if (!decoder_.KittyActive()) {
           session_.EnableKittyKeyboard();
           decoder_.SetKittyActive(true);
         }
         break;
-      case KeyEvent::Kind::DeviceAttributes: sawAttributes_ = true; break;
+      case KeyEvent::Kind::DeviceAttributes:
+        sawAttributes_ = true;
+        break;
     }
   }
 }

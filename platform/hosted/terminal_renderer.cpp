@@ -8,8 +8,11 @@ namespace {
 
 // The PC's colour numbers (blue 1, green 2, red 4) in ANSI order (red 1, green 2, blue 4).
 constexpr int kAnsiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kShortGap = 4;
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+void AppendNumber(int n, std::string& out) {
+  out += std::to_string(n);
+}
 
 void MoveTo(int column, int row, std::string& out) {
   out += "\x1b[";
@@ -30,6 +33,14 @@ std::string TerminalRenderer::ColourSequence(uint8_t attribute) {
   AppendNumber((back < 8 ? 40 : 100) + kAnsiOrder[back & 7], out);
   out += 'm';
   return out;
+}
+
+void TerminalRenderer::Put(platform::Cell cell, std::string& out) {
+  if (attribute_ != cell.attribute) {
+    out += ColourSequence(cell.attribute);
+    attribute_ = cell.attribute;
+  }
+  CodePage437::AppendUtf8(cell.character, out);
 }
 
 void TerminalRenderer::Invalidate() {
@@ -57,12 +68,13 @@ std::string TerminalRenderer::Render(const VideoMemory& video) {
         if (cursorVisible_ != Known::No) out += "\x1b[?25l";
         cursorVisible_ = Known::No;
       }
-      if (atColumn != column || atRow != row) MoveTo(column, row, out);
-      if (attribute_ != cell.attribute) {
-        out += ColourSequence(cell.attribute);
-        attribute_ = cell.attribute;
+      if (atRow == row && atColumn >= 0 && column - atColumn <= kShortGap) {
+        // A few unchanged cells cost less sent again than jumped over.
+        for (int x = atColumn; x < column; ++x) Put(shown_[row * kScreenColumns + x], out);
+      } else if (atColumn != column || atRow != row) {
+        MoveTo(column, row, out);
       }
-      CodePage437::AppendUtf8(cell.character, out);
+      Put(cell, out);
       shown = cell;
       atRow = row;
       // After the last column terminals differ in where the cursor stands.

@@ -49,6 +49,9 @@ class TerminalRenderer {
  private:
   enum class Known : uint8_t { Unknown, No, Yes };
 
+  // One cell in its colours, at the terminal's cursor.
+  void Put(platform::Cell cell, std::string& out);
+
   std::array<platform::Cell, kScreenColumns * kScreenRows> shown_{};
   bool cellsKnown_ = false;
   int attribute_ = -1;  // the colours the terminal writes in, -1 unknown

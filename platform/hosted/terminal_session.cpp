@@ -103,7 +103,9 @@ void OnContinue(int) {
   errno = saved;
 }
 
-void OnResize(int) { g_redraw = 1; }
+void OnResize(int) {
+  g_redraw = 1;
+}
 void Ignore(int) {}
 
 void InstallOurs() {
@@ -164,8 +166,8 @@ std::string TerminalSession::Problem() {
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
       (size.ws_col < kScreenColumns || size.ws_row < kScreenRows)) {
-    return "the terminal is " + std::to_string(size.ws_col) + " x " +
-           std::to_string(size.ws_row) + " characters; it must be at least 80 x 25";
+    return "the terminal is " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
+           " characters; it must be at least 80 x 25";
   }
   return "";
 }
@@ -177,8 +179,8 @@ TerminalSession::TerminalSession() {
 #endif
   ::tcgetattr(STDIN_FILENO, &g_saved.original);
   termios raw = g_saved.original;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // No ISIG: Ctrl+C and Ctrl+Z are keys for the program, as under DOS.
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -198,7 +200,9 @@ TerminalSession::~TerminalSession() {
   if (!ended_) End("");
 }
 
-void TerminalSession::Write(const std::string& bytes) { WriteAll(bytes.data(), bytes.size()); }
+void TerminalSession::Write(const std::string& bytes) {
+  WriteAll(bytes.data(), bytes.size());
+}
 
 void TerminalSession::End(const std::string& screenText) {
   if (ended_) return;

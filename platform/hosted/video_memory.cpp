@@ -4,7 +4,9 @@
 
 namespace hosted {
 
-VideoMemory::VideoMemory(uint8_t mode) : mode_(static_cast<uint8_t>(mode & 0x7F)) { Clear(); }
+VideoMemory::VideoMemory(uint8_t mode) : mode_(static_cast<uint8_t>(mode & 0x7F)) {
+  Clear();
+}
 
 void VideoMemory::SetMode(uint8_t mode) {
   mode_ = static_cast<uint8_t>(mode & 0x7F);
@@ -12,7 +14,9 @@ void VideoMemory::SetMode(uint8_t mode) {
   cursor_ = HardwareCursor{};
 }
 
-void VideoMemory::Clear() { cells_.fill(platform::Cell{' ', kBlankAttribute}); }
+void VideoMemory::Clear() {
+  cells_.fill(platform::Cell{' ', kBlankAttribute});
+}
 
 bool VideoMemory::Clip(const platform::ScreenRect& rect, platform::ScreenRect& clipped) {
   clipped.left = rect.left;

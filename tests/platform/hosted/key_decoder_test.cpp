@@ -10,7 +10,9 @@ namespace {
 
 // Decoded keys written as DOS delivers them: a character, or 0 and a scan
 // code; shift flag changes as S(flags).
-constexpr int S(int flags) { return 0x100 | flags; }
+constexpr int S(int flags) {
+  return 0x100 | flags;
+}
 
 std::vector<int> Decode(KeyDecoder& decoder, const std::string& bytes, bool expire = true) {
   std::vector<KeyEvent> events;
@@ -19,11 +21,22 @@ std::vector<int> Decode(KeyDecoder& decoder, const std::string& bytes, bool expi
   std::vector<int> dos;
   for (const KeyEvent& e : events) {
     switch (e.kind) {
-      case KeyEvent::Kind::Char: dos.push_back(e.value); break;
-      case KeyEvent::Kind::Extended: dos.push_back(0); dos.push_back(e.value); break;
-      case KeyEvent::Kind::ShiftFlags: dos.push_back(S(e.value)); break;
-      case KeyEvent::Kind::KittyFlags: dos.push_back(0x200 | e.value); break;
-      case KeyEvent::Kind::DeviceAttributes: dos.push_back(0x300); break;
+      case KeyEvent::Kind::Char:
+        dos.push_back(e.value);
+        break;
+      case KeyEvent::Kind::Extended:
+        dos.push_back(0);
+        dos.push_back(e.value);
+        break;
+      case KeyEvent::Kind::ShiftFlags:
+        dos.push_back(S(e.value));
+        break;
+      case KeyEvent::Kind::KittyFlags:
+        dos.push_back(0x200 | e.value);
+        break;
+      case KeyEvent::Kind::DeviceAttributes:
+        dos.push_back(0x300);
+        break;
     }
   }
   return dos;
@@ -106,7 +119,10 @@ TEST(KeyDecoder, LegacySequences) {
       {"UTF-8 box drawing", "\xe2\x95\x94", {0xC9}},
       {"UTF-8 without a CP437 glyph dropped", "\xe2\x82\xac", {}},
       {"UTF-8 of a control glyph is not a control", "\xe2\x98\xba", {}},
-      {"broken UTF-8 dropped", "\xc3" "a", {'a'}},
+      {"broken UTF-8 dropped",
+       "\xc3"
+       "a",
+       {'a'}},
       {"kitty flags answer", E + "[?15u", {0x200 | 15}},
       {"device attributes answer", E + "[?62;22c", {0x300}},
   };

@@ -1,3 +1,5 @@
+#include "platform/hosted/machine.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/bios.h"
@@ -5,7 +7,6 @@
 #include "platform/heap.h"
 #include "platform/hosted/harness.h"
 #include "platform/hosted/heap.h"
-#include "platform/hosted/machine.h"
 #include "platform/hosted/speaker.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
@@ -66,7 +67,9 @@ TEST(Bios, DisketteTableAndStartRate) {
 // IRQ 6 through vector 0Eh: served only with interrupts enabled, and only
 // once until the handler's end of interrupt.
 int g_irqCount = 0;
-void CountingHandler() { ++g_irqCount; }
+void CountingHandler() {
+  ++g_irqCount;
+}
 void CountingHandlerWithEoi() {
   ++g_irqCount;
   platform::PortOut(0x20, 0x20);
@@ -115,7 +118,9 @@ TEST(Heap, BlocksAreGuarded) {
   EXPECT_EQ(m.HeapMemory().LiveBlocks(), 0u);
 }
 
-void AllocateTooMuch() { platform::Allocate(1u << 20); }
+void AllocateTooMuch() {
+  platform::Allocate(1u << 20);
+}
 void FreeTwice() {
   void* p = platform::Allocate(16);
   platform::Release(p);

@@ -92,8 +92,12 @@ TEST_F(WindowLayerTest, ClosingShowsAgainWhatWasCoveredAlsoOverTwoWindows) {
   const std::string before12 = screen().RowText(12);
   const WindowHandle c = OpenWindow(Framed(30, 5, 49, 14, kDoubleFrame));
   Fill('C');
-  EXPECT_EQ(Row(5, 28, 24), "AA\xC9" + std::string(18, '\xCD') + "\xBB" "BB");
-  EXPECT_EQ(Row(6, 28, 24), "AA\xBA" + std::string(18, 'C') + "\xBA" "BB");
+  EXPECT_EQ(Row(5, 28, 24), "AA\xC9" + std::string(18, '\xCD') +
+                                "\xBB"
+                                "BB");
+  EXPECT_EQ(Row(6, 28, 24), "AA\xBA" + std::string(18, 'C') +
+                                "\xBA"
+                                "BB");
   EXPECT_EQ(screen().AttributeAt(31, 6), 0x70);
   CloseWindow(c);
   EXPECT_EQ(screen().RowText(5), before5);
@@ -150,7 +154,9 @@ TEST_F(WindowLayerTest, TitlesAtTheLeftCentreAndRight) {
   // A title longer than the frame line is cut to the inner width.
   const WindowHandle small = OpenWindow(Framed(0, 10, 5, 12, kSingleFrame));
   SetTitle(small, "ABCDEFGH", TitlePlace::Right);
-  EXPECT_EQ(Row(10, 0, 6), "\xDA" "ABCD\xBF");
+  EXPECT_EQ(Row(10, 0, 6),
+            "\xDA"
+            "ABCD\xBF");
 }
 
 TEST_F(WindowLayerTest, PositionsAreClampedToTheTextArea) {
@@ -227,7 +233,9 @@ TEST_F(WindowLayerTest, ColoursClearAndClearToLineEnd) {
   SetBackColour(4);
   GotoXY(3, 2);
   ClearToLineEnd();
-  EXPECT_EQ(Row(2, 0, 10), "\xB3" "12      \xB3");
+  EXPECT_EQ(Row(2, 0, 10),
+            "\xB3"
+            "12      \xB3");
   EXPECT_EQ(screen().AttributeAt(3, 2), 0x4E);
   EXPECT_EQ(screen().AttributeAt(9, 2), 0x1B);  // the frame is untouched
   EXPECT_EQ(CursorColumn(), 3);
@@ -250,7 +258,9 @@ TEST_F(WindowLayerTest, ReadAndWriteCellsOfARow) {
   EXPECT_EQ(cells[8].character, 0);  // only the inner width is read
   for (Cell& c : cells) c.attribute = 0x30;
   WriteCells(2, 1, cells, 20);
-  EXPECT_EQ(Row(2, 0, 10), "\xB3" "file.txt\xB3");
+  EXPECT_EQ(Row(2, 0, 10),
+            "\xB3"
+            "file.txt\xB3");
   EXPECT_EQ(screen().AttributeAt(1, 2), 0x30);
   EXPECT_EQ(screen().AttributeAt(8, 2), 0x30);
   EXPECT_EQ(screen().AttributeAt(9, 2), 0x1B);
@@ -272,7 +282,9 @@ TEST_F(WindowLayerTest, MovingCarriesTheContentAndUncoversTheRest) {
   for (int x1 = 49; x1 >= 30; --x1) {
     MoveWindow(drive, static_cast<uint8_t>(x1), 10, static_cast<uint8_t>(x1 + 20), 14);
   }
-  EXPECT_EQ(Row(11, 30, 21), "\xBA" "Choose TR-DOS drive\xBA");
+  EXPECT_EQ(Row(11, 30, 21),
+            "\xBA"
+            "Choose TR-DOS drive\xBA");
   EXPECT_EQ(Row(11, 51, 20), std::string(20, '.'));
   EXPECT_EQ(screen().AttributeAt(60, 11), 0x1B);
   WindowDef d;
@@ -282,7 +294,9 @@ TEST_F(WindowLayerTest, MovingCarriesTheContentAndUncoversTheRest) {
   // A new size keeps the text from the top left and draws the frame anew.
   MoveWindow(drive, 30, 10, 40, 12);
   EXPECT_EQ(Row(10, 30, 12), "\xC9" + std::string(9, '\xCD') + "\xBB.");
-  EXPECT_EQ(Row(11, 30, 12), "\xBA" "Choose TR\xBA.");
+  EXPECT_EQ(Row(11, 30, 12),
+            "\xBA"
+            "Choose TR\xBA.");
   EXPECT_EQ(Row(12, 30, 12), "\xC8" + std::string(9, '\xCD') + "\xBC.");
   EXPECT_EQ(Row(13, 30, 21), std::string(21, '.'));
   CloseWindow(drive);

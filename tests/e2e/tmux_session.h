@@ -1,0 +1,46 @@
+// A program under test in a real terminal: a detached tmux session of its
+// own (own server socket, unique name), keys typed with send-keys, the
+// screen read with capture-pane. The session and its server end with the
+// object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class TmuxSession {
+ public:
+  // Is tmux there to run?
+  static bool Available();
+
+  // Runs `command` through /bin/sh in a new session of the given size. The
+  // pane stays after the command ends, so that its last screen can be read.
+  explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by tmux name: "F1", "S-F10", "Escape", "Enter", "Home", "C-c".
+  void SendKeys(const std::vector<std::string>& keys);
+  // Text typed as it stands.
+  void SendLiteral(const std::string& text);
+
+  // The pane's screen as text (UTF-8), with the colours as escape sequences
+  // when asked.
+  std::string Capture(bool withColours = false) const;
+  // Polls the screen until `text` shows, for at most `timeoutMs`.
+  bool WaitFor(const std::string& text, int timeoutMs = 10000) const;
+  // A tmux format about the pane, such as "#{alternate_on}" or "#{cursor_flag}".
+  std::string Query(const std::string& format) const;
+
+ private:
+  // Runs tmux on this session's server; its standard output.
+  std::string Tmux(const std::vector<std::string>& args) const;
+
+  std::string socket_;
+  std::string config_;
+  std::string target_ = "probe";
+};
+
+}  // namespace e2e
