@@ -107,7 +107,7 @@ TEST(ReadCatalogue, DriveThatIsNotRegisteredIsNotReady) {
   SessionOptions options;
   options.registerDrive = false;
   TrdosSession session(image, options);
-  for (uint8_t drive : {0, 1, 4}) {
+  for (uint8_t drive : {uint8_t{0}, uint8_t{1}, uint8_t{4}}) {
     trdos::ReadCatalogue(drive);
     EXPECT_EQ(trdos::TrdosStatus(), status::kNotReady) << int{drive};
     EXPECT_FALSE(trdos::CatalogueLoaded());
