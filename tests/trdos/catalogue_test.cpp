@@ -227,8 +227,9 @@ TEST(DriveTable, RefusesWhatIsNoDriveRateOrKind) {
     uint8_t status;
   };
   const Case cases[] = {
-      {0, 1, 1, status::kSuccess}, {3, 2, 4, status::kSuccess}, {4, 1, 1, status::kBadArgument},
-      {0, 0, 0, status::kBadArgument}, {0, 3, 5, status::kBadArgument},
+      {0, 1, 1, status::kSuccess},     {3, 2, 4, status::kSuccess},
+      {4, 1, 1, status::kBadArgument}, {0, 0, 0, status::kBadArgument},
+      {0, 3, 5, status::kBadArgument},
   };
   for (const Case& c : cases) {
     trdos::SetDriveRate(c.drive, static_cast<trdos::RateCode>(c.rate));

@@ -44,7 +44,8 @@ TrdImage Build(const std::vector<FileSpec>& files, std::map<std::string, uint8_t
 
 std::vector<FileSpec> ManyFiles(uint8_t count, bool deletedAfterFirst) {
   std::vector<FileSpec> files;
-  for (int i = 0; i < count; ++i) files.push_back({"F" + std::to_string(i), 1, deletedAfterFirst && i > 0});
+  for (int i = 0; i < count; ++i)
+    files.push_back({"F" + std::to_string(i), 1, deletedAfterFirst && i > 0});
   return files;
 }
 
@@ -74,7 +75,12 @@ TEST(Squeeze, PacksEveryLayout) {
        {"A", "B", "C"},
        true},
       {"deleted runs of several files, empty files, long files",
-       {{"A", 0, true}, {"B", 255}, {"C", 30, true}, {"D", 0}, {"E", 40, true}, {"F", 17},
+       {{"A", 0, true},
+        {"B", 255},
+        {"C", 30, true},
+        {"D", 0},
+        {"E", 40, true},
+        {"F", 17},
         {"G", 200, false, 3}},
        {"B", "D", "F", "G"},
        true},
@@ -110,8 +116,8 @@ TEST(Squeeze, PacksEveryLayout) {
       EXPECT_EQ(entries[i].FirstLogicalSector(), 16 + total) << report.live[i];
       total += entries[i].sectorCount;
     }
-    const trdos::DiskInfo& info = *reinterpret_cast<const trdos::DiskInfo*>(
-        disk.data() + 8 * 256 + trdos::kDiskInfoOffset);
+    const trdos::DiskInfo& info =
+        *reinterpret_cast<const trdos::DiskInfo*>(disk.data() + 8 * 256 + trdos::kDiskInfoOffset);
     EXPECT_EQ(info.deletedCount, 0);
     EXPECT_EQ(info.FirstFreeLogicalSector(), 16 + total);
     EXPECT_EQ(info.freeSectors.Get(), 2560 - 16 - total);
@@ -178,7 +184,7 @@ TEST(Squeeze, RefusesALayoutItCannotTrust) {
   struct Case {
     const char* what;
     uint16_t firstOfA;
-    uint16_t firstOfB;  // where the entry says B begins
+    uint16_t firstOfB;       // where the entry says B begins
     uint8_t firstSectorOfB;  // the entry's field; 0xFF: as the position gives
   };
   const Case cases[] = {

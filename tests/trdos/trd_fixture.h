@@ -21,10 +21,14 @@ namespace trdos_test {
 // bytes name the file and the sector, the rest varies with all three.
 inline uint8_t PatternByte(uint8_t tag, uint16_t sector, uint16_t offset) {
   switch (offset) {
-    case 0: return tag;
-    case 1: return static_cast<uint8_t>(sector & 0xFF);
-    case 2: return static_cast<uint8_t>(sector >> 8);
-    default: return static_cast<uint8_t>(tag * 37 + sector * 11 + offset * 3);
+    case 0:
+      return tag;
+    case 1:
+      return static_cast<uint8_t>(sector & 0xFF);
+    case 2:
+      return static_cast<uint8_t>(sector >> 8);
+    default:
+      return static_cast<uint8_t>(tag * 37 + sector * 11 + offset * 3);
   }
 }
 
