@@ -8,8 +8,11 @@ namespace hosted {
 
 namespace {
 
+// The part before "=", blanks at its end removed, as the program reads it.
 std::string NameOf(const std::string& entry) {
-  return entry.substr(0, entry.find('='));
+  std::string name = entry.substr(0, entry.find('='));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
 }
 
 void Put(std::vector<std::string>& strings, const std::string& entry) {

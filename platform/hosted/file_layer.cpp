@@ -33,14 +33,17 @@ bool DiskFull(int hostError) {
   return hostError == ENOSPC || hostError == EDQUOT || hostError == EFBIG;
 }
 
-// What an ignored transfer pretends: the bytes passed over, the position
-// moved on. A read goes no further than the end of the file.
+// What an ignored transfer pretends: the bytes passed over and the position
+// moved on, as over a bad sector. A read goes no further than the end of the
+// file; a write makes the file as long as if it had written (zeros).
 size_t PassOver(int fd, size_t count, bool reading) {
+  struct stat st;
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (fstat(fd, &st) != 0 || at < 0) return 0;
   if (reading) {
-    struct stat st;
-    const off_t at = lseek(fd, 0, SEEK_CUR);
-    if (fstat(fd, &st) != 0 || at < 0) return 0;
     count = std::min<size_t>(count, st.st_size > at ? static_cast<size_t>(st.st_size - at) : 0);
+  } else if (at + static_cast<off_t>(count) > st.st_size) {
+    if (ftruncate(fd, at + static_cast<off_t>(count)) != 0) return 0;
   }
   lseek(fd, static_cast<off_t>(count), SEEK_CUR);
   return count;

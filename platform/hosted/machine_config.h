@@ -23,13 +23,15 @@ struct MachineConfig {
   // Drives 0-3 (A: to D:); A: and B: exist by default, both 1.44M.
   std::array<std::optional<FloppyDriveConfig>, 4> floppies{FloppyDriveConfig{},
                                                             FloppyDriveConfig{}};
-  // DOS drive letters on host folders ('C' -> folder). C: defaults to the
-  // folder the program was started in.
+  // DOS drive letters on host folders ('C' -> folder; relative folders from
+  // the process's current folder). C: defaults to the folder the program was
+  // started in; A: and B: are floppy letters without a folder unless mapped.
   std::map<char, std::string> dosDrives;
-  // The host folder that is the current directory of C: at start (empty: the
-  // root of C:).
+  // A host folder inside C:'s folder (absolute, or relative to C:'s folder)
+  // that is the current directory of C: at start (empty: the root of C:).
   std::string startDirectory;
-  // The highest drive letter DOS allows.
+  // The highest drive letter DOS allows (LASTDRIVE); a higher mapped letter
+  // raises it.
   char lastDrive = 'E';
   // Extra environment strings; the host's are used when hostEnvironment.
   bool hostEnvironment = true;
