@@ -48,9 +48,26 @@ struct SectorFaults {
   // retry gets through).
   std::optional<uint32_t> clearsAfter;
 
+  static SectorFaults Missing() { return With(&SectorFaults::noIdMark); }
+  static SectorFaults BadIdCrc() { return With(&SectorFaults::idCrc); }
+  static SectorFaults BadDataCrc() { return With(&SectorFaults::dataCrc); }
+  static SectorFaults NoDataMark() { return With(&SectorFaults::noDataMark); }
+  SectorFaults ClearingAfter(uint32_t tries) const {
+    SectorFaults f = *this;
+    f.clearsAfter = tries;
+    return f;
+  }
+
   bool Any() const { return noIdMark || idCrc || dataCrc || noDataMark; }
   // A controller meets the sector: do its faults show this time?
   bool Meet();
+
+ private:
+  static SectorFaults With(bool SectorFaults::*fault) {
+    SectorFaults f;
+    f.*fault = true;
+    return f;
+  }
 };
 
 struct Sector {

@@ -105,6 +105,8 @@ void Fdc765::EnterReset() {
   phase_ = Phase::Reset;
   stalled_ = false;
   result_.clear();
+  resultPos_ = 0;
+  senseDrive_ = -1;
   commandBytes_.clear();
   pendingValid_.fill(false);
   driveBusy_ = 0;
@@ -232,7 +234,10 @@ void Fdc765::EnterResult(std::vector<uint8_t> bytes, bool interrupt) {
   stalled_ = false;
   result_ = std::move(bytes);
   resultPos_ = 0;
-  if (!commands_.empty()) commands_.back().result = result_;
+  if (!commands_.empty()) {
+    commands_.back().result = result_;
+    commands_.back().finished = mechanics_.Now();
+  }
   if (interrupt) SetInterrupt(true);
 }
 
@@ -286,7 +291,7 @@ void Fdc765::Decode() {
       break;
   }
   params_ = p;
-  commands_.push_back(CommandRecord{p, machine_.Time().Now(), {}});
+  commands_.push_back(CommandRecord{b, p, machine_.Time().Now(), 0, {}});
 }
 
 void Fdc765::Execute() {

@@ -121,8 +121,10 @@ struct CommandParams {
 };
 
 struct CommandRecord {
+  std::vector<uint8_t> bytes;  // as received
   CommandParams params;
   Nanos at = 0;                 // virtual time of the last command byte
+  Nanos finished = 0;           // physical time the execution ended
   std::vector<uint8_t> result;  // the result bytes it offered
 };
 

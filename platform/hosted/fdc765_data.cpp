@@ -137,7 +137,7 @@ Fdc765::DataResult Fdc765::Transfer(FloppyDrive& drive, Nanos t) {
     if (faulty && sector->faults.idCrc) {
       return finish(st1::kDataError, 0, turn + timing.IdEnd(found));
     }
-    if (faulty && sector->faults.noDataMark) {
+    if (faulty && sector->faults.noDataMark && !write) {
       return finish(st1::kMissingAddressMark, st2::kMissingDataMark,
                     turn + timing.DataEnd(found, 0));
     }

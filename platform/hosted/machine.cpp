@@ -181,8 +181,17 @@ void Machine::Wait(Nanos duration) {
 }
 
 void Machine::PollIdle() {
-  clock_.RunNextEventUntil(UINT64_MAX);
-  ServeInterrupts();
+  // Two looks at the tick count with nothing done in between are a program
+  // waiting for time to pass: time moves on to the next event. A single look
+  // (a time-out taking its start) costs no more than reading memory, so that
+  // a driver's every wait does not cost a whole tick.
+  if (activity_ == activityAtPoll_) {
+    clock_.RunNextEventUntil(UINT64_MAX);
+    ServeInterrupts();
+  } else {
+    Step(kPortAccessTime);
+  }
+  activityAtPoll_ = activity_;
 }
 
 bool Machine::AnyMotorRunning() const { return floppy_ && floppy_->AnyMotorOn(); }

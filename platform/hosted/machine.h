@@ -73,8 +73,9 @@ class Machine {
   void Step(Nanos cost);
   // Lets `duration` pass (a delay), serving events and interrupts on the way.
   void Wait(Nanos duration);
-  // A poll of something that only time changes (the tick count): time moves
-  // on to the next event or tick, whichever comes first.
+  // A poll of something that only time changes (the tick count): when the
+  // program looked before with nothing done since, time moves on to the next
+  // event or tick, whichever comes first.
   void PollIdle();
   // The tick count as the BIOS keeps it.
   uint32_t Ticks() const;
@@ -107,6 +108,7 @@ class Machine {
   bool interruptsEnabled_ = true;
   bool serving_ = false;
   uint64_t activity_ = 0;
+  uint64_t activityAtPoll_ = UINT64_MAX;
   uint64_t nextTick_ = 1;
   uint32_t badVectorCalls_ = 0;
   std::vector<std::function<void()>> handlers_;
