@@ -1,7 +1,103 @@
 #include "shell/program.h"
 
+#include "floppy/floppy.h"
+#include "panels/current_path.h"
+#include "panels/panels.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+#include "platform/runtime.h"
+#include "platform/windows.h"
+#include "shell/commands.h"
+#include "shell/drive_choice.h"
+#include "shell/screen.h"
+#include "trdos/trdos.h"
+
 namespace shell {
 
-void PlovexMain() {}
+namespace {
+
+panels::PathText g_startupDirectory;
+platform::TerminationProc g_previousTermination = nullptr;
+bool g_restored = false;
+
+// Ctrl+C and Ctrl+Break: DOS would end the program behind its termination
+// chain; they are keys without a command instead.
+void IgnoreBreak() {}
+
+void RestoreOnExit() {
+  if (!g_restored) {
+    g_restored = true;
+    // A failed change back (the folder removed meanwhile) must not stop the
+    // program again from inside its own termination.
+    platform::SetFileAutoStop(false);
+    platform::PortOut(0x61, static_cast<uint8_t>(platform::PortIn(0x61) & 0xFC));
+    const platform::WindowHandle screen = platform::FullScreenWindow();
+    platform::ShowOnTop(screen);
+    platform::SetTextColour(7);
+    platform::SetBackColour(0);
+    platform::SetCursorVisible(true);
+    platform::ChangeDirectory(g_startupDirectory);
+  }
+  if (g_previousTermination != nullptr) g_previousTermination();
+}
+
+void WriteBanner() {
+  platform::ShowOnTop(platform::FullScreenWindow());
+  platform::WriteText(" Plovex V2.15,  ");
+  platform::WriteText("TR-DOS and PC-DOS file manager");
+  platform::WriteLineEnd();
+}
+
+}  // namespace
+
+void RegisterCommands() {
+  BindCommand(code::F(2), ChooseDrive);
+  SetKeyLabel(ShiftState::None, 2, "ChDrv ");
+  BindCommand(code::F(3), DosShell);
+  SetKeyLabel(ShiftState::None, 3, "DOS   ");
+  BindCommand(code::F(4), panels::RedrawPanel);
+  SetKeyLabel(ShiftState::None, 4, "Reread");
+  BindCommand(code::kTab, panels::SwitchPanels);
+  BindCommand(code::kUp, panels::CursorUpOne);
+  BindCommand(code::kDown, panels::CursorDownOne);
+  BindCommand(code::kHome, panels::CursorHome);
+  BindCommand(code::kEnd, panels::CursorEnd);
+  BindCommand(code::kPgDn, panels::CursorPageDown);
+  BindCommand(code::kPgUp, panels::CursorPageUp);
+  BindCommand(code::kEnter, panels::EnterDirectory);
+
+  panels::SetActivePanel(panels::kPcPanel);
+  panels::ActivatePanel();
+  panels::RedrawPanel();
+  panels::SwitchPanels();
+  SetStartupFlag(true);
+  ChooseDrive();
+  SetStartupFlag(false);
+}
+
+void PlovexMain() {
+  // Module bodies, in the order of use.
+  floppy::FloppyInit();
+  InitUserInterface();
+  trdos::TrdosInit();
+  panels::InitPanels();
+
+  g_restored = false;
+  g_previousTermination = nullptr;
+  panels::GetCurrentPath(g_startupDirectory);
+  platform::SetVector(0x23, platform::HandlerAddress(IgnoreBreak));
+  WriteBanner();
+  g_previousTermination = platform::InstallTerminationProc(RestoreOnExit);
+  platform::DelayMs(700);
+  platform::SetFileAutoStop(false);
+  DrawScreen();
+  RegisterCommands();
+  DrawKeyBar();
+  do {
+    DoCommand();
+  } while (!QuitFlag());
+}
 
 }  // namespace shell

@@ -5,4 +5,7 @@ namespace shell {
 
 void PlovexMain();
 
+// The main body's own binding of the commands of the other modules.
+void RegisterCommands();
+
 }  // namespace shell

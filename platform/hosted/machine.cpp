@@ -39,6 +39,9 @@ Machine::Machine(const MachineConfig& config) : config_(config) {
   floppy_ = std::make_unique<FloppySystem>(*this);
   display_ = std::make_unique<Display>(*this);
   dos_ = std::make_unique<DosSystem>(*this);
+  // The command interpreter of the DOS shell gets the real terminal.
+  dos_->SetTerminalHandover([this] { display_->ReleaseTerminal(); },
+                            [this] { display_->ReclaimTerminal(); });
   ScheduleNextTick();
 }
 

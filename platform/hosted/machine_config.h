@@ -40,6 +40,9 @@ struct MachineConfig {
   bool verify = false;    // the DOS verify switch
   uint8_t machineModel = 0xFC;  // AT
   uint32_t heapBytes = 512 * 1024;
+  // What the content of all open windows may take (two bytes a cell, the
+  // full-screen window's 4000 included); opening past it is a fatal stop.
+  uint32_t windowMemoryBytes = 64 * 1024;
   // The program's own command line (the formatters').
   std::vector<std::string> programArgs;
 };

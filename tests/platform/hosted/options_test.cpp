@@ -88,3 +88,40 @@ TEST(CommandLine, TheBinaryAnswersHelpVersionAndBadOptions) {
 
 }  // namespace
 }  // namespace hosted
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/hosted/host_program.h"
+
+namespace hosted {
+namespace {
+
+TEST(DefaultDisk, MadeOnceAsAnEmptyTrdosDisk) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "plovex-default-XXXXXX").string();
+  const std::string dir = mkdtemp(pattern.data());
+  const std::string path = dir + "/plovex/drive-a.trd";
+  ASSERT_EQ(PrepareDefaultDisk(path), "");
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 655360u);
+  const uint8_t* info = bytes.data() + 8 * 256;
+  EXPECT_EQ(info[0xE1], 0);     // first free sector
+  EXPECT_EQ(info[0xE2], 1);     // first free track
+  EXPECT_EQ(info[0xE3], 0x16);  // 80 cylinders, two sides
+  EXPECT_EQ(info[0xE4], 0);
+  EXPECT_EQ(info[0xE5] | (info[0xE6] << 8), 2544);
+  EXPECT_EQ(info[0xE7], 0x10);
+  EXPECT_EQ(bytes[0], 0);  // the catalogue ends at once
+
+  // Kept between runs: a second call leaves what is there.
+  bytes[0] = 'X';
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 1);
+  ASSERT_EQ(PrepareDefaultDisk(path), "");
+  EXPECT_EQ(std::filesystem::file_size(path), 1u);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hosted

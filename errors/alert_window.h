@@ -1,0 +1,15 @@
+// What the alert boxes share: the framed window in the alert colours and the
+// keys typed before a box appeared, which are never taken as its answer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/windows.h"
+
+namespace errors {
+
+platform::WindowHandle OpenAlertWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void DiscardWaitingKeys();
+uint16_t TextLength(const char* text);
+
+}  // namespace errors

@@ -1,0 +1,80 @@
+// The two file panels: the PC-DOS panel (0) on the left and the TR-DOS
+// panel (1) on the right. Exactly one is active: it has the double frame
+// and the cursor bar, and the file commands act on the entry under its bar.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/windows.h"
+
+namespace panels {
+
+inline constexpr uint8_t kPcPanel = 0;
+inline constexpr uint8_t kTrDosPanel = 1;
+
+// Rows inside a panel window.
+inline constexpr uint8_t kHeadingRow = 1;
+inline constexpr uint8_t kFirstEntryRow = 2;
+inline constexpr uint8_t kEntryRows = 19;
+inline constexpr uint8_t kSeparatorRow = 21;
+inline constexpr uint8_t kStatusRow = 22;
+inline constexpr uint16_t kPage = 18;
+
+struct PcEntry {
+  uint8_t attribute;  // bit 4 (10h) marks a directory
+  uint16_t time;      // DOS time
+  uint16_t date;      // DOS date
+  uint32_t size;
+  char name[13];  // 8.3 name, zero-terminated
+};
+
+struct TrDosEntry {
+  uint16_t index;  // of its catalogue entry, 0-127
+};
+
+struct Panel {
+  void* entries;  // heap block of PcEntry or TrDosEntry, or nullptr
+  uint16_t count;
+  uint16_t top;
+  uint16_t cursor;
+};
+
+void InitPanels();
+
+Panel& GetPanel(uint8_t panel);
+uint8_t ActivePanel();
+void SetActivePanel(uint8_t panel);
+platform::WindowHandle PanelWindow(uint8_t panel);
+platform::WindowHandle ActiveWindow();
+uint8_t TrDosDrive();
+void SetTrDosDrive(uint8_t drive);
+uint8_t FloppyCount();
+// The BIOS type of a floppy drive as the drive window names it (0 unknown).
+uint8_t FloppyType(uint8_t drive);
+// The entry under the cursor of the PC-DOS panel; nullptr when it is empty.
+const PcEntry* PcEntryAt(uint16_t index);
+// The catalogue index of a TR-DOS panel entry.
+uint16_t TrDosEntryAt(uint16_t index);
+
+void RereadPanel(uint8_t panel);
+void DrawPanelLines(uint8_t panel, uint8_t firstRow, uint16_t firstIndex, uint8_t lines);
+void RedrawPanel();
+void ActivatePanel();
+void DeactivatePanel();
+void SwitchPanels();
+void ShowCursorBar();
+void HideCursorBar();
+void CursorUp(uint16_t n);
+void CursorDown(uint16_t n);
+void ScrollPanel(int16_t lines);
+void EnterDirectory();
+
+// The command procedures bound to keys.
+void CursorUpOne();
+void CursorDownOne();
+void CursorPageUp();
+void CursorPageDown();
+void CursorHome();
+void CursorEnd();
+
+}  // namespace panels
