@@ -12,6 +12,7 @@
 
 #include "disk_check.h"
 #include "platform/heap.h"
+#include "platform/hosted/display.h"
 #include "platform/hosted/floppy_system.h"
 #include "platform/hosted/harness.h"
 #include "platform/memory.h"
@@ -125,6 +126,10 @@ TEST_F(SectorError, ThreeFailuresOfAStepBringThePromptAndFailEndsTheTransfer) {
   EXPECT_EQ(ReadsAt(42), 3u);
   EXPECT_EQ(ReadsAt(48), 0u);
   EXPECT_TRUE(floppy::HandlerInstalled());
+  // The prompt names the first sector of the failed step.
+  EXPECT_NE(h.machine().Screen().RowText(15).find(" Drive \"A\", Sector 42: CRC read error"),
+            std::string::npos)
+      << h.machine().Screen().ScreenText();
   h.Press('F');
   ASSERT_TRUE(h.Ended());
   EXPECT_EQ(g_status, status::kFailed);
