@@ -34,9 +34,9 @@ Run SqueezeFullDisk() {
   for (int i = 0; image.NextFree() < image.Capacity(); ++i) {
     const uint16_t room = static_cast<uint16_t>(image.Capacity() - image.NextFree());
     const auto sectors = static_cast<uint8_t>(std::min<uint16_t>(room, 255));
-    files.emplace_back(
-        trdos_test::TrdImage::Tag(image.Add(("FILE" + std::to_string(i)).c_str(), 'C', sectors)),
-        sectors);
+    files.emplace_back(trdos_test::TrdImage::Tag(
+                           image.Add(trdos_test::NumberedName("FILE", i).c_str(), 'C', sectors)),
+                       sectors);
   }
   const std::string path = folder.File("full.trd");
   image.Save(path);

@@ -190,7 +190,7 @@ TEST(FindEntry, PadsTheNameAndSearchesUpToTheEndMarker) {
 
 TEST(FindEntry, LooksAtAllOf128EntriesInUse) {
   TrdImage image;
-  for (int i = 0; i < 128; ++i) image.Add(("F" + std::to_string(i)).c_str(), 'C', 1);
+  for (int i = 0; i < 128; ++i) image.Add(NumberedName("F", i).c_str(), 'C', 1);
   TrdosSession session(image);
   trdos::ReadCatalogue(0);
   EXPECT_EQ(trdos::FindEntry('C', "F127"), 127);

@@ -76,7 +76,7 @@ TEST(CreateEntry, ReplacesEveryEntryOfTheSameNameAndType) {
 
 TEST(CreateEntry, TakesSlot127AndThenReportsAFullCatalogue) {
   TrdImage image;
-  for (int i = 0; i < 127; ++i) image.Add(("F" + std::to_string(i)).c_str(), 'C', 1);
+  for (int i = 0; i < 127; ++i) image.Add(NumberedName("F", i).c_str(), 'C', 1);
   TrdosSession session(image);
   trdos::ReadCatalogue(0);
   ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);

@@ -45,13 +45,13 @@ TrdImage Build(const std::vector<FileSpec>& files, std::map<std::string, uint8_t
 std::vector<FileSpec> ManyFiles(uint8_t count, bool deletedAfterFirst) {
   std::vector<FileSpec> files;
   for (int i = 0; i < count; ++i)
-    files.push_back({"F" + std::to_string(i), 1, deletedAfterFirst && i > 0});
+    files.push_back({NumberedName("F", i), 1, deletedAfterFirst && i > 0});
   return files;
 }
 
 std::vector<std::string> Names(uint8_t count) {
   std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) out.push_back("F" + std::to_string(i));
+  for (int i = 0; i < count; ++i) out.push_back(NumberedName("F", i));
   return out;
 }
 

@@ -42,6 +42,13 @@ inline std::vector<uint8_t> Pattern(uint8_t tag, uint16_t sectors) {
   return out;
 }
 
+// "F0", "F1", ...: names for catalogues of many files.
+inline std::string NumberedName(const char* prefix, int number) {
+  std::string name = prefix;
+  name += std::to_string(number);
+  return name;
+}
+
 inline uint16_t CapacityOfType(uint8_t diskType) {
   const uint16_t sectors = trdos::SectorsOnDisk(trdos::KindOfDiskType(diskType));
   return sectors == 0 ? 2560 : sectors;
