@@ -35,6 +35,9 @@ void WriteFileData(uint8_t index, uint16_t sectorOffset, uint16_t byteCount, con
 
 // Start and length of the entry from the record; its name and type are not
 // used. Marks nothing changed: CreateEntry did.
+//
+// Indexes beyond 127 read as an empty entry (size 0, status 18 for the data
+// operations) and are never written.
 void SetEntryParams(uint8_t index, const EntryHead& record);
 
 // Marks the first entry of that name and type deleted; 17 when there is none.

@@ -146,7 +146,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
           stepDone = true;
           break;
         }
-        default:
+        default:  // Fail; Abort never returns
           return status::kFailed;
       }
     }

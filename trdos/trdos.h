@@ -74,7 +74,8 @@ void ReadCatalogue(uint8_t drive);
 // stepping off: no transfer on the drive until the next ReadCatalogue.
 void CloseCatalogue(bool writeAllowed);
 
-// Bytes 0-12 of entry index (all 0, status 21, with no catalogue loaded).
+// Bytes 0-12 of entry index; all 0 for an index beyond 127, and all 0 with
+// status 21 when no catalogue is loaded. Otherwise the status is left.
 void GetEntry(uint8_t index, EntryHead& out);
 // The first entry before the end marker with this name (padded) and type;
 // kNoEntry and status 17 when there is none.

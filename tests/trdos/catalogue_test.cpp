@@ -190,7 +190,7 @@ TEST(FindEntry, PadsTheNameAndSearchesUpToTheEndMarker) {
 
 TEST(FindEntry, LooksAtAllOf128EntriesInUse) {
   TrdImage image;
-  for (int i = 0; i < 128; ++i) image.Add(("F" + std::to_string(i)).c_str(), 'C', 1);
+  for (int i = 0; i < 128; ++i) image.Add(NumberedName("F", i).c_str(), 'C', 1);
   TrdosSession session(image);
   trdos::ReadCatalogue(0);
   EXPECT_EQ(trdos::FindEntry('C', "F127"), 127);
@@ -227,8 +227,9 @@ TEST(DriveTable, RefusesWhatIsNoDriveRateOrKind) {
     uint8_t status;
   };
   const Case cases[] = {
-      {0, 1, 1, status::kSuccess}, {3, 2, 4, status::kSuccess}, {4, 1, 1, status::kBadArgument},
-      {0, 0, 0, status::kBadArgument}, {0, 3, 5, status::kBadArgument},
+      {0, 1, 1, status::kSuccess},     {3, 2, 4, status::kSuccess},
+      {4, 1, 1, status::kBadArgument}, {0, 0, 0, status::kBadArgument},
+      {0, 3, 5, status::kBadArgument},
   };
   for (const Case& c : cases) {
     trdos::SetDriveRate(c.drive, static_cast<trdos::RateCode>(c.rate));

@@ -76,7 +76,7 @@ TEST(CreateEntry, ReplacesEveryEntryOfTheSameNameAndType) {
 
 TEST(CreateEntry, TakesSlot127AndThenReportsAFullCatalogue) {
   TrdImage image;
-  for (int i = 0; i < 127; ++i) image.Add(("F" + std::to_string(i)).c_str(), 'C', 1);
+  for (int i = 0; i < 127; ++i) image.Add(NumberedName("F", i).c_str(), 'C', 1);
   TrdosSession session(image);
   trdos::ReadCatalogue(0);
   ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
@@ -136,8 +136,8 @@ TEST(WriteFileData, ChunksGrowTheFileAndMoveTheFreeRun) {
 TEST(WriteFileData, RefusesWhatTheFreeRunOrTheSectorCountCannotHold) {
   struct Case {
     const char* what;
-    uint16_t freeSectors;   // of the disk
-    uint8_t fileSectors;    // of the last file
+    uint16_t freeSectors;  // of the disk
+    uint8_t fileSectors;   // of the last file
     uint16_t offset;
     uint16_t bytes;
   };
@@ -176,7 +176,7 @@ TEST(WriteFileData, InsideTheFileChangesNoCounter) {
   trdos::WriteFileData(0, 4, 4096, trdos::TransferBuffer());
   EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
   const DiskInfo after = Info();
-    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
   EXPECT_EQ(trdos::FileSizeBytes(0), 20 * 256);
   trdos::CloseCatalogue(true);
   EXPECT_EQ(Sectors(session.Image(), 16 + 4, 16), std::vector<uint8_t>(4096, 0x77));

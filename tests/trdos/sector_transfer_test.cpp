@@ -66,8 +66,8 @@ TEST_F(SectorTransfer, LastPartialSectorComesThroughTheSectorBuffer) {
   std::memset(buffer, 0xEE, 4096);
   trdos::ReadBytes(0, 15, 300, buffer);
   EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
-  ExpectCommands(session_.DataCommands(), {{Opcode::ReadData, 0, {0, 0, 16, 1}},
-                                           {Opcode::ReadData, 1, {0, 0, 1, 1}}});
+  ExpectCommands(session_.DataCommands(),
+                 {{Opcode::ReadData, 0, {0, 0, 16, 1}}, {Opcode::ReadData, 1, {0, 0, 1, 1}}});
   EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 300), DiskBytes(15, 300));
   EXPECT_EQ(std::vector<uint8_t>(buffer + 300, buffer + 4096), std::vector<uint8_t>(3796, 0xEE));
 }
@@ -76,8 +76,8 @@ TEST_F(SectorTransfer, SixteenSectorsTakeOneCommandPerTrackSide) {
   uint8_t* buffer = trdos::TransferBuffer();
   trdos::ReadBytes(0, 42, 4096, buffer);
   EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
-  ExpectCommands(session_.DataCommands(), {{Opcode::ReadData, 0, {1, 0, 11, 1}},
-                                           {Opcode::ReadData, 1, {1, 0, 1, 1}}});
+  ExpectCommands(session_.DataCommands(),
+                 {{Opcode::ReadData, 0, {1, 0, 11, 1}}, {Opcode::ReadData, 1, {1, 0, 1, 1}}});
   EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 4096), DiskBytes(42, 4096));
 }
 

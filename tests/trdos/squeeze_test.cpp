@@ -29,6 +29,7 @@ struct Layout {
   const char* what;
   std::vector<FileSpec> files;
   std::vector<std::string> liveAfter;
+  bool moves;  // whether any file has to move
 };
 
 TrdImage Build(const std::vector<FileSpec>& files, std::map<std::string, uint8_t>& tags) {
@@ -43,13 +44,14 @@ TrdImage Build(const std::vector<FileSpec>& files, std::map<std::string, uint8_t
 
 std::vector<FileSpec> ManyFiles(uint8_t count, bool deletedAfterFirst) {
   std::vector<FileSpec> files;
-  for (int i = 0; i < count; ++i) files.push_back({"F" + std::to_string(i), 1, deletedAfterFirst && i > 0});
+  for (int i = 0; i < count; ++i)
+    files.push_back({NumberedName("F", i), 1, deletedAfterFirst && i > 0});
   return files;
 }
 
 std::vector<std::string> Names(uint8_t count) {
   std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) out.push_back("F" + std::to_string(i));
+  for (int i = 0; i < count; ++i) out.push_back(NumberedName("F", i));
   return out;
 }
 
@@ -58,23 +60,33 @@ std::vector<std::string> Names(uint8_t count) {
 // marker, and free figures that follow from the files.
 TEST(Squeeze, PacksEveryLayout) {
   const Layout layouts[] = {
-      {"no deleted entries", {{"A", 10}, {"B", 5}, {"C", 20}}, {"A", "B", "C"}},
+      {"no deleted entries", {{"A", 10}, {"B", 5}, {"C", 20}}, {"A", "B", "C"}, false},
       {"deleted entries only at the end",
        {{"A", 10}, {"B", 5}, {"X", 7, true}, {"Y", 3, true}},
-       {"A", "B"}},
-      {"A, B deleted, C", {{"A", 10}, {"B", 5, true}, {"C", 20}}, {"A", "C"}},
+       {"A", "B"},
+       false},
+      {"A, B deleted, C", {{"A", 10}, {"B", 5, true}, {"C", 20}}, {"A", "C"}, true},
       {"two deleted before two live",
        {{"X", 4, true}, {"Y", 6, true}, {"A", 10}, {"B", 3}},
-       {"A", "B"}},
+       {"A", "B"},
+       true},
       {"a gap before a live file with no deleted entry",
        {{"A", 10}, {"B", 5, false, 7}, {"C", 2}},
-       {"A", "B", "C"}},
+       {"A", "B", "C"},
+       true},
       {"deleted runs of several files, empty files, long files",
-       {{"A", 0, true}, {"B", 255}, {"C", 30, true}, {"D", 0}, {"E", 40, true}, {"F", 17},
+       {{"A", 0, true},
+        {"B", 255},
+        {"C", 30, true},
+        {"D", 0},
+        {"E", 40, true},
+        {"F", 17},
         {"G", 200, false, 3}},
-       {"B", "D", "F", "G"}},
-      {"128 live entries", ManyFiles(128, false), Names(128)},
-      {"deleted entries to slot 127, no end marker", ManyFiles(128, true), {"F0"}},
+       {"B", "D", "F", "G"},
+       true},
+      {"an empty deleted file before a live one", {{"A", 0, true}, {"B", 4}}, {"B"}, false},
+      {"128 live entries", ManyFiles(128, false), Names(128), false},
+      {"deleted entries to slot 127, no end marker", ManyFiles(128, true), {"F0"}, false},
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(layout.what);
@@ -83,9 +95,12 @@ TEST(Squeeze, PacksEveryLayout) {
     TrdosSession session(image);
     trdos::ReadCatalogue(0);
     ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+    session.Floppy().ClearLogs();
     trdos::Squeeze();
     ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
     EXPECT_TRUE(trdos::CatalogueDirty());
+    // A file already in its place is neither read nor written.
+    EXPECT_EQ(!session.DataCommands().empty(), layout.moves);
     trdos::CloseCatalogue(true);
     ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
 
@@ -101,8 +116,8 @@ TEST(Squeeze, PacksEveryLayout) {
       EXPECT_EQ(entries[i].FirstLogicalSector(), 16 + total) << report.live[i];
       total += entries[i].sectorCount;
     }
-    const trdos::DiskInfo& info = *reinterpret_cast<const trdos::DiskInfo*>(
-        disk.data() + 8 * 256 + trdos::kDiskInfoOffset);
+    const trdos::DiskInfo& info =
+        *reinterpret_cast<const trdos::DiskInfo*>(disk.data() + 8 * 256 + trdos::kDiskInfoOffset);
     EXPECT_EQ(info.deletedCount, 0);
     EXPECT_EQ(info.FirstFreeLogicalSector(), 16 + total);
     EXPECT_EQ(info.freeSectors.Get(), 2560 - 16 - total);
@@ -117,8 +132,32 @@ TEST(Squeeze, DeletedFileBetweenTwoLiveOnesMovesTheSecondDown) {
   TrdImage image = Build({{"A", 10}, {"B", 5, true}, {"C", 20}}, tags);
   TrdosSession session(image);
   trdos::ReadCatalogue(0);
+  session.Floppy().ClearLogs();
   trdos::Squeeze();
   ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  // C, logical sectors 31-50, moves to 26-45 in two chunks: 16 sectors,
+  // then 4, each read and written in one command per track side.
+  struct Command {
+    hosted::Opcode opcode;
+    uint8_t cylinder;
+    uint8_t head;
+    uint8_t sector;
+  };
+  const Command expected[] = {
+      {hosted::Opcode::ReadData, 0, 1, 16},  {hosted::Opcode::ReadData, 1, 0, 1},
+      {hosted::Opcode::WriteData, 0, 1, 11}, {hosted::Opcode::WriteData, 1, 0, 1},
+      {hosted::Opcode::ReadData, 1, 0, 16},  {hosted::Opcode::ReadData, 1, 1, 1},
+      {hosted::Opcode::WriteData, 1, 0, 11},
+  };
+  const auto commands = session.DataCommands();
+  ASSERT_EQ(commands.size(), std::size(expected));
+  for (size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(commands[i].params.opcode, expected[i].opcode);
+    EXPECT_EQ(commands[i].params.id.c, expected[i].cylinder);
+    EXPECT_EQ(commands[i].params.head, expected[i].head);
+    EXPECT_EQ(commands[i].params.id.r, expected[i].sector);
+  }
   trdos::EntryHead head{};
   trdos::GetEntry(1, head);
   EXPECT_EQ(head.name[0], 'C');
@@ -145,7 +184,7 @@ TEST(Squeeze, RefusesALayoutItCannotTrust) {
   struct Case {
     const char* what;
     uint16_t firstOfA;
-    uint16_t firstOfB;  // where the entry says B begins
+    uint16_t firstOfB;       // where the entry says B begins
     uint8_t firstSectorOfB;  // the entry's field; 0xFF: as the position gives
   };
   const Case cases[] = {

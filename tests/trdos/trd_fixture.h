@@ -21,10 +21,14 @@ namespace trdos_test {
 // bytes name the file and the sector, the rest varies with all three.
 inline uint8_t PatternByte(uint8_t tag, uint16_t sector, uint16_t offset) {
   switch (offset) {
-    case 0: return tag;
-    case 1: return static_cast<uint8_t>(sector & 0xFF);
-    case 2: return static_cast<uint8_t>(sector >> 8);
-    default: return static_cast<uint8_t>(tag * 37 + sector * 11 + offset * 3);
+    case 0:
+      return tag;
+    case 1:
+      return static_cast<uint8_t>(sector & 0xFF);
+    case 2:
+      return static_cast<uint8_t>(sector >> 8);
+    default:
+      return static_cast<uint8_t>(tag * 37 + sector * 11 + offset * 3);
   }
 }
 
@@ -36,6 +40,13 @@ inline std::vector<uint8_t> Pattern(uint8_t tag, uint16_t sectors) {
     }
   }
   return out;
+}
+
+// "F0", "F1", ...: names for catalogues of many files.
+inline std::string NumberedName(const char* prefix, int number) {
+  std::string name = prefix;
+  name += std::to_string(number);
+  return name;
 }
 
 inline uint16_t CapacityOfType(uint8_t diskType) {

@@ -30,8 +30,7 @@ inline hosted::MachineConfig SessionConfig(const std::string& imagePath,
 }
 
 inline trdos::RateCode RateOf(hosted::FloppyType type) {
-  return type == hosted::FloppyType::k1200K ? trdos::RateCode::Kbit300
-                                            : trdos::RateCode::Kbit250;
+  return type == hosted::FloppyType::k1200K ? trdos::RateCode::Kbit300 : trdos::RateCode::Kbit250;
 }
 
 // The READ DATA and WRITE DATA commands the controller was given.
