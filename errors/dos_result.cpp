@@ -6,8 +6,6 @@
 
 namespace errors {
 
-namespace {
-
 const char* DosErrorText(uint16_t code) {
   switch (code) {
     case 2: return "File not found";
@@ -23,8 +21,6 @@ const char* DosErrorText(uint16_t code) {
     default: return "Disk error";
   }
 }
-
-}  // namespace
 
 bool DosResultOk() {
   const uint16_t code = platform::FileError();

@@ -24,6 +24,9 @@ ErrorAction AskErrorAction(const char* message);
 // fail; Abort ends the program and does not return.
 uint8_t SectorErrorPrompt(uint8_t drive, uint16_t logicalSector, uint8_t floppyStatus);
 
+// The DOS error box's text for a file layer error code.
+const char* DosErrorText(uint16_t code);
+
 // True when the file layer's last operation succeeded; otherwise shows the
 // DOS error box, waits for a key and answers false.
 bool DosResultOk();

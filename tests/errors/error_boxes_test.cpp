@@ -2,6 +2,9 @@
 // driven through the harness by small programs of their own.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "errors/confirm_box.h"
@@ -9,7 +12,10 @@
 #include "platform/bios.h"
 #include "platform/files.h"
 #include "platform/hosted/display.h"
+#include "platform/hosted/dos_system.h"
 #include "platform/hosted/harness.h"
+#include "platform/hosted/host_fs.h"
+#include "trdos/trd_fixture.h"
 #include "platform/runtime.h"
 #include "shell/colour_scheme.h"
 
@@ -120,6 +126,7 @@ TEST(DosResultOk, PathNotFoundBox) {
   hosted::Harness h;
   h.Start(DosErrorProgram);
   EXPECT_EQ(h.machine().BiosByte(kAnswer), 1);
+  EXPECT_EQ(h.IdleCount(), 1u);  // success opened nothing that waited for a key
   // w = 30: columns 25 to 55; the text at inner column 8, the prompt at 2.
   EXPECT_EQ(Row(h, 14).substr(25, 31), "\xC9" + std::string(29, '\xCD') + "\xBB");
   EXPECT_EQ(Row(h, 15).substr(26, 29), "       Path not found        ");
@@ -128,6 +135,51 @@ TEST(DosResultOk, PathNotFoundBox) {
   h.RunUntilIdle();
   EXPECT_EQ(h.machine().BiosByte(kAnswer + 1), 2);
   EXPECT_TRUE(h.Ended());
+}
+
+// Real failures of the file layer and the text each one shows.
+hosted::HostOp g_faultOp;
+void FailingWriteProgram() {
+  shell::SelectColourScheme();
+  platform::SetFileAutoStop(false);
+  platform::FileHandle f;
+  platform::OpenFile(f, "X.DAT");
+  if (g_faultOp == hosted::HostOp::kAny) platform::CloseFile(f);  // a write on a closed handle
+  platform::WriteFile(f, "0123456789", 10);
+  platform::SetBiosDataByte(kAnswer, static_cast<uint8_t>(platform::FileError()));
+  errors::DosResultOk();
+}
+
+TEST(DosResultOk, TextsOfRealFailures) {
+  struct Case {
+    hosted::HostOp op;
+    int error;
+    uint16_t code;
+    const char* text;
+  } cases[] = {
+      {hosted::HostOp::kWrite, ENOSPC, 240, "Disk full"},
+      {hosted::HostOp::kAny, 0, 6, "Disk error"},             // invalid handle
+      {hosted::HostOp::kWrite, EIO, 83, "Disk error"},        // failed on the critical error
+  };
+  for (const Case& c : cases) {
+    trdos_test::TempFolder folder;
+    std::filesystem::create_directories(folder.File("c"));
+    std::ofstream(folder.File("c/X.DAT")) << "old";
+    hosted::MachineConfig config;
+    config.dosDrives['C'] = folder.File("c");
+    hosted::Harness h(config);
+    if (c.op != hosted::HostOp::kAny) {
+      h.machine().Dos().Host().InjectFault({folder.File("c/X.DAT"), c.op, c.error, 1, 3});
+    }
+    g_faultOp = c.op;
+    h.Start(FailingWriteProgram);
+    EXPECT_EQ(h.machine().BiosByte(kAnswer), c.code & 0xFF) << c.text;
+    const std::string text = c.text;
+    const size_t column = 25 + (30 - text.size()) / 2;
+    EXPECT_EQ(Row(h, 15).substr(column, text.size()), text) << c.code;
+  }
+  EXPECT_STREQ(errors::DosErrorText(1), "Disk error");
+  EXPECT_STREQ(errors::DosErrorText(17), "Not same device");
 }
 
 void ConfirmProgram() {
