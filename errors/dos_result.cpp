@@ -8,17 +8,28 @@ namespace errors {
 
 const char* DosErrorText(uint16_t code) {
   switch (code) {
-    case 2: return "File not found";
-    case 3: return "Path not found";
-    case 4: return "Too many open files";
-    case 5: return "Access denied";
-    case 8: return "Insufficient memory";
-    case 12: return "Invalid access code";
-    case 15: return "Invalid drive specified";
-    case 16: return "Can not remove dir";
-    case 17: return "Not same device";
-    case 240: return "Disk full";
-    default: return "Disk error";
+    case 2:
+      return "File not found";
+    case 3:
+      return "Path not found";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "Access denied";
+    case 8:
+      return "Insufficient memory";
+    case 12:
+      return "Invalid access code";
+    case 15:
+      return "Invalid drive specified";
+    case 16:
+      return "Can not remove dir";
+    case 17:
+      return "Not same device";
+    case 240:
+      return "Disk full";
+    default:
+      return "Disk error";
   }
 }
 

@@ -8,16 +8,26 @@ namespace {
 
 const char* FloppyStatusText(uint8_t status) {
   switch (status) {
-    case 0x02: return "Can not locate address mark";
-    case 0x03: return "Floppy write protected";
-    case 0x04: return "Sector not found";
-    case 0x08: return "DMA overrun error";
-    case 0x09: return "DMA attempted across 64K boundary";
-    case 0x10: return "CRC read error";
-    case 0x20: return "Floppy controller failure";
-    case 0x40: return "Seek operation failed";
-    case 0x80: return "Floppy drive not ready";
-    default: return "";
+    case 0x02:
+      return "Can not locate address mark";
+    case 0x03:
+      return "Floppy write protected";
+    case 0x04:
+      return "Sector not found";
+    case 0x08:
+      return "DMA overrun error";
+    case 0x09:
+      return "DMA attempted across 64K boundary";
+    case 0x10:
+      return "CRC read error";
+    case 0x20:
+      return "Floppy controller failure";
+    case 0x40:
+      return "Seek operation failed";
+    case 0x80:
+      return "Floppy drive not ready";
+    default:
+      return "";
   }
 }
 
@@ -44,10 +54,14 @@ uint8_t SectorErrorPrompt(uint8_t drive, uint16_t logicalSector, uint8_t floppyS
   Append(message, length, FloppyStatusText(floppyStatus));
 
   switch (AskErrorAction(message)) {
-    case ErrorAction::Retry: return sector_answer::kRetry;
-    case ErrorAction::Ignore: return sector_answer::kIgnore;
-    case ErrorAction::Fail: return sector_answer::kFail;
-    case ErrorAction::Abort: break;
+    case ErrorAction::Retry:
+      return sector_answer::kRetry;
+    case ErrorAction::Ignore:
+      return sector_answer::kIgnore;
+    case ErrorAction::Fail:
+      return sector_answer::kFail;
+    case ErrorAction::Abort:
+      break;
   }
   platform::EndProgram(0);
 }

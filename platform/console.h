@@ -7,7 +7,7 @@ namespace platform {
 
 // Every byte is shown as its code page 437 glyph; no byte acts as a
 // control. Only WriteLineEnd moves to the start of the next line.
-void WriteText(const char* text);                   // up to the first zero byte
+void WriteText(const char* text);                    // up to the first zero byte
 void WriteTextN(const char* text, uint16_t length);  // exactly length bytes
 void WriteChar(char c);
 void WriteLineEnd();

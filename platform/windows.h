@@ -43,8 +43,8 @@ struct Cell {
 // Opens a window (on top and current unless opened hidden).
 WindowHandle OpenWindow(const WindowDef& def);
 void CloseWindow(WindowHandle window);
-void ShowOnTop(WindowHandle window);      // on top and current
-void SelectWindow(WindowHandle window);   // current, not raised
+void ShowOnTop(WindowHandle window);     // on top and current
+void SelectWindow(WindowHandle window);  // current, not raised
 void HideWindow(WindowHandle window);
 void SetTitle(WindowHandle window, const char* title, TitlePlace place);
 void SetFrame(WindowHandle window, const uint8_t chars[8], uint8_t fore, uint8_t back);

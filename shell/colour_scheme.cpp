@@ -25,6 +25,8 @@ void SelectColourScheme() {
   g_scheme = kColour;
 }
 
-const ColourScheme& Colours() { return g_scheme; }
+const ColourScheme& Colours() {
+  return g_scheme;
+}
 
 }  // namespace shell

@@ -23,9 +23,9 @@ struct ScanCommand {
   CommandCode code;
 };
 constexpr ScanCommand kCursorKeys[] = {
-    {0x47, code::kHome}, {0x48, code::kUp},   {0x49, code::kPgUp}, {0x4B, code::kLeft},
-    {0x4D, code::kRight}, {0x4F, code::kEnd}, {0x50, code::kDown}, {0x51, code::kPgDn},
-    {0x52, code::kIns},
+    {0x47, code::kHome}, {0x48, code::kUp},    {0x49, code::kPgUp},
+    {0x4B, code::kLeft}, {0x4D, code::kRight}, {0x4F, code::kEnd},
+    {0x50, code::kDown}, {0x51, code::kPgDn},  {0x52, code::kIns},
 };
 
 }  // namespace
@@ -99,10 +99,18 @@ void DoCommand() {
   if (g_tables.commands[c] != NoCommand) g_tables.commands[c]();
 }
 
-void RequestQuit() { g_quit = true; }
-bool QuitFlag() { return g_quit; }
-void SetQuitFlag(bool on) { g_quit = on; }
-ShiftState LastShiftState() { return g_lastShift; }
+void RequestQuit() {
+  g_quit = true;
+}
+bool QuitFlag() {
+  return g_quit;
+}
+void SetQuitFlag(bool on) {
+  g_quit = on;
+}
+ShiftState LastShiftState() {
+  return g_lastShift;
+}
 
 void BindCommand(CommandCode c, CommandProc proc) {
   if (c < kCommandCount) g_tables.commands[c] = proc;
@@ -122,9 +130,15 @@ const char* KeyLabel(ShiftState row, int slot) {
   return g_tables.labels[static_cast<int>(row)][slot - 1];
 }
 
-CommandProc Command(CommandCode c) { return c < kCommandCount ? g_tables.commands[c] : NoCommand; }
+CommandProc Command(CommandCode c) {
+  return c < kCommandCount ? g_tables.commands[c] : NoCommand;
+}
 
-CommandTables SaveTables() { return g_tables; }
-void RestoreTables(const CommandTables& tables) { g_tables = tables; }
+CommandTables SaveTables() {
+  return g_tables;
+}
+void RestoreTables(const CommandTables& tables) {
+  g_tables = tables;
+}
 
 }  // namespace shell

@@ -27,10 +27,18 @@ inline constexpr CommandCode kPgDn = 49;
 inline constexpr CommandCode kPgUp = 50;
 inline constexpr CommandCode kEnter = 51;
 inline constexpr CommandCode kIns = 52;
-inline constexpr CommandCode F(int n) { return static_cast<CommandCode>(kF1 + n - 1); }
-inline constexpr CommandCode ShiftF(int n) { return static_cast<CommandCode>(kShiftF1 + n - 1); }
-inline constexpr CommandCode CtrlF(int n) { return static_cast<CommandCode>(kCtrlF1 + n - 1); }
-inline constexpr CommandCode AltF(int n) { return static_cast<CommandCode>(kAltF1 + n - 1); }
+inline constexpr CommandCode F(int n) {
+  return static_cast<CommandCode>(kF1 + n - 1);
+}
+inline constexpr CommandCode ShiftF(int n) {
+  return static_cast<CommandCode>(kShiftF1 + n - 1);
+}
+inline constexpr CommandCode CtrlF(int n) {
+  return static_cast<CommandCode>(kCtrlF1 + n - 1);
+}
+inline constexpr CommandCode AltF(int n) {
+  return static_cast<CommandCode>(kAltF1 + n - 1);
+}
 }  // namespace code
 inline constexpr int kCommandCount = 53;
 

@@ -75,8 +75,14 @@ void DrawKeyBar() {
   }
 }
 
-platform::WindowHandle KeyBarWindow() { return g_keyBar; }
-platform::WindowHandle PcPanelWindow() { return g_pcPanel; }
-platform::WindowHandle TrDosPanelWindow() { return g_trdosPanel; }
+platform::WindowHandle KeyBarWindow() {
+  return g_keyBar;
+}
+platform::WindowHandle PcPanelWindow() {
+  return g_pcPanel;
+}
+platform::WindowHandle TrDosPanelWindow() {
+  return g_trdosPanel;
+}
 
 }  // namespace shell

@@ -36,7 +36,11 @@ uint8_t ReadKey() {
   return c;
 }
 
-bool DosCallActive() { return Current().Run().DosCallActive(); }
-void SetDosCallActive(bool active) { Current().Run().SetDosCallActive(active); }
+bool DosCallActive() {
+  return Current().Run().DosCallActive();
+}
+void SetDosCallActive(bool active) {
+  Current().Run().SetDosCallActive(active);
+}
 
 }  // namespace platform

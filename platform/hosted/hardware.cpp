@@ -27,15 +27,23 @@ void PortOut(uint16_t port, uint8_t value) {
   m.Step(0);  // a device may have raised an interrupt
 }
 
-void DisableInterrupts() { Current().SetInterruptsEnabled(false); }
-void EnableInterrupts() { Current().SetInterruptsEnabled(true); }
+void DisableInterrupts() {
+  Current().SetInterruptsEnabled(false);
+}
+void EnableInterrupts() {
+  Current().SetInterruptsEnabled(true);
+}
 
-FarPtr GetVector(uint8_t number) { return Current().Vector(number); }
+FarPtr GetVector(uint8_t number) {
+  return Current().Vector(number);
+}
 void SetVector(uint8_t number, FarPtr address) {
   Current().NoteActivity();
   Current().SetVector(number, address);
 }
-FarPtr HandlerAddress(InterruptHandler handler) { return Current().RegisterHandler(handler); }
+FarPtr HandlerAddress(InterruptHandler handler) {
+  return Current().RegisterHandler(handler);
+}
 FarPtr CriticalHandlerAddress(CriticalErrorHandler handler) {
   return Current().RegisterCriticalHandler(handler);
 }
@@ -45,7 +53,9 @@ FarPtr FarAddressOf(const void* p) {
   return {static_cast<uint16_t>(physical >> 4), static_cast<uint16_t>(physical & 15)};
 }
 
-void* PointerTo(FarPtr p) { return Current().Mem().At(PhysicalAddress(p)); }
+void* PointerTo(FarPtr p) {
+  return Current().Mem().At(PhysicalAddress(p));
+}
 
 uint8_t BiosDataByte(uint16_t offset) {
   Current().Step(0);
@@ -63,17 +73,19 @@ uint16_t TimerTicks() {
   return static_cast<uint16_t>(m.Ticks());
 }
 
-uint8_t KeyboardShiftFlags() { return Current().Keys().ShiftFlags(); }
+uint8_t KeyboardShiftFlags() {
+  return Current().Keys().ShiftFlags();
+}
 
 uint16_t EquipmentWord() {
   const hosted::MachineConfig& c = Current().Config();
   unsigned floppies = 0;
   for (const auto& f : c.floppies) floppies += f.has_value() ? 1u : 0u;
 
-
   uint16_t word = 0;
   if (floppies > 0) word = static_cast<uint16_t>(1 | ((floppies - 1) << 6));
-  word = static_cast<uint16_t>(word | ((c.videoMode == 7) ? 0x30 : 0x20));  // initial video: mono or 80-column colour
+  word = static_cast<uint16_t>(
+      word | ((c.videoMode == 7) ? 0x30 : 0x20));  // initial video: mono or 80-column colour
   return word;
 }
 
@@ -87,10 +99,18 @@ bool FloppyDriveType(uint8_t drive, uint8_t& type) {
   return true;
 }
 
-uint8_t MachineModel() { return Current().Mem().Read8(PhysicalAddress({0xF000, 0xFFFE})); }
+uint8_t MachineModel() {
+  return Current().Mem().Read8(PhysicalAddress({0xF000, 0xFFFE}));
+}
 
-void* Allocate(uint32_t size) { return Current().HeapMemory().Allocate(size); }
-void* TryAllocate(uint32_t size) { return Current().HeapMemory().TryAllocate(size); }
-void Release(void* block) { Current().HeapMemory().Release(block); }
+void* Allocate(uint32_t size) {
+  return Current().HeapMemory().Allocate(size);
+}
+void* TryAllocate(uint32_t size) {
+  return Current().HeapMemory().TryAllocate(size);
+}
+void Release(void* block) {
+  Current().HeapMemory().Release(block);
+}
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 namespace hosted {
 
-Harness::Harness(const MachineConfig& config) : machine_(config) { machine_.Keys().SetSource(this); }
+Harness::Harness(const MachineConfig& config) : machine_(config) {
+  machine_.Keys().SetSource(this);
+}
 
 Harness::~Harness() {
   if (thread_.joinable()) {

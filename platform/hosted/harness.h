@@ -32,10 +32,18 @@ inline constexpr uint8_t kDown = 0x50;
 inline constexpr uint8_t kPgDn = 0x51;
 inline constexpr uint8_t kIns = 0x52;
 inline constexpr uint8_t kDel = 0x53;
-inline constexpr uint8_t F(int n) { return static_cast<uint8_t>(kF1 + n - 1); }
-inline constexpr uint8_t ShiftF(int n) { return static_cast<uint8_t>(kShiftF1 + n - 1); }
-inline constexpr uint8_t CtrlF(int n) { return static_cast<uint8_t>(kCtrlF1 + n - 1); }
-inline constexpr uint8_t AltF(int n) { return static_cast<uint8_t>(kAltF1 + n - 1); }
+inline constexpr uint8_t F(int n) {
+  return static_cast<uint8_t>(kF1 + n - 1);
+}
+inline constexpr uint8_t ShiftF(int n) {
+  return static_cast<uint8_t>(kShiftF1 + n - 1);
+}
+inline constexpr uint8_t CtrlF(int n) {
+  return static_cast<uint8_t>(kCtrlF1 + n - 1);
+}
+inline constexpr uint8_t AltF(int n) {
+  return static_cast<uint8_t>(kAltF1 + n - 1);
+}
 }  // namespace scan
 
 // Thrown into the program's thread when a test ends while the program

@@ -9,7 +9,9 @@ namespace {
 constexpr uint32_t kHeader = 16;
 constexpr uint8_t kGuard[8] = {'P', 'L', 'V', 'H', 'E', 'A', 'P', 0x5A};
 
-uint32_t RoundUp(uint32_t v) { return (v + 15u) & ~15u; }
+uint32_t RoundUp(uint32_t v) {
+  return (v + 15u) & ~15u;
+}
 }  // namespace
 
 Heap::Heap(Machine& machine, uint32_t start, uint32_t size)
@@ -56,7 +58,8 @@ void* Heap::Allocate(uint32_t size) {
 
 void Heap::Release(void* p) {
   Memory& m = machine_.Mem();
-  if (p == nullptr || !m.Contains(p)) machine_.Run().Fatal("Storage, Fatal error : Invalid dispose");
+  if (p == nullptr || !m.Contains(p))
+    machine_.Run().Fatal("Storage, Fatal error : Invalid dispose");
   const uint32_t block = m.PhysicalOf(p);
   auto it = blocks_.find(block);
   if (it == blocks_.end()) machine_.Run().Fatal("Storage, Fatal error : Invalid dispose");

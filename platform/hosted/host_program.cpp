@@ -10,9 +10,9 @@
 #include "platform/hosted/display.h"
 #include "platform/hosted/keyboard.h"
 #include "platform/hosted/machine.h"
-#include "platform/hosted/trd_image.h"
 #include "platform/hosted/terminal_input.h"
 #include "platform/hosted/terminal_session.h"
+#include "platform/hosted/trd_image.h"
 
 namespace hosted {
 

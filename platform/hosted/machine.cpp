@@ -22,18 +22,27 @@ constexpr uint8_t kDisketteParameters[11] = {0xDF, 0x02, 0x25, 0x02, 0x12, 0x1B,
 constexpr uint32_t kHeapStart = 0x10000;
 }  // namespace
 
-Machine& Current() { return *g_current; }
-bool HasCurrent() { return g_current != nullptr; }
+Machine& Current() {
+  return *g_current;
+}
+bool HasCurrent() {
+  return g_current != nullptr;
+}
 
-MachineScope::MachineScope(Machine& m) : previous_(g_current) { g_current = &m; }
-MachineScope::~MachineScope() { g_current = previous_; }
+MachineScope::MachineScope(Machine& m) : previous_(g_current) {
+  g_current = &m;
+}
+MachineScope::~MachineScope() {
+  g_current = previous_;
+}
 
 Machine::Machine(const MachineConfig& config) : config_(config) {
   pic_.Attach(ports_);
   InstallBios();
   speaker_ = std::make_unique<Speaker>(*this);
   keyboard_ = std::make_unique<Keyboard>(*this);
-  const uint32_t heapEnd = std::min<uint32_t>(kHeapStart + config.heapBytes, Memory::kConventionalEnd);
+  const uint32_t heapEnd =
+      std::min<uint32_t>(kHeapStart + config.heapBytes, Memory::kConventionalEnd);
   heap_ = std::make_unique<Heap>(*this, kHeapStart, heapEnd - kHeapStart);
   runtime_ = std::make_unique<Runtime>(*this);
   floppy_ = std::make_unique<FloppySystem>(*this);
@@ -60,9 +69,9 @@ void Machine::InstallBios() {
   SetVector(0x1E, kDisketteTable);
   SetVector(0x08, RegisterHandler([this] { BiosTimerTick(); }));
   SetVector(0x0E, RegisterHandler([this] {
-    SetBiosByte(kRecalibrated, static_cast<uint8_t>(BiosByte(kRecalibrated) | 0x80));
-    ports_.Out(0x20, 0x20);
-  }));
+              SetBiosByte(kRecalibrated, static_cast<uint8_t>(BiosByte(kRecalibrated) | 0x80));
+              ports_.Out(0x20, 0x20);
+            }));
   // DOS's own Ctrl+Break handler ends the program through its termination
   // chain; the critical-error handler of DOS fails the call.
   SetVector(0x23, RegisterHandler([this] { runtime_->End(0); }));
@@ -98,7 +107,9 @@ void Machine::BiosTimerTick() {
   ports_.Out(0x20, 0x20);
 }
 
-uint32_t Machine::Ticks() const { return memory_.Read32(BiosData(platform::bios_data::kTickCount)); }
+uint32_t Machine::Ticks() const {
+  return memory_.Read32(BiosData(platform::bios_data::kTickCount));
+}
 
 void Machine::SetInterruptsEnabled(bool on) {
   interruptsEnabled_ = on;
@@ -197,6 +208,8 @@ void Machine::PollIdle() {
   activityAtPoll_ = activity_;
 }
 
-bool Machine::AnyMotorRunning() const { return floppy_ && floppy_->AnyMotorOn(); }
+bool Machine::AnyMotorRunning() const {
+  return floppy_ && floppy_->AnyMotorOn();
+}
 
 }  // namespace hosted

@@ -22,7 +22,7 @@ struct FloppyDriveConfig {
 struct MachineConfig {
   // Drives 0-3 (A: to D:); A: and B: exist by default, both 1.44M.
   std::array<std::optional<FloppyDriveConfig>, 4> floppies{FloppyDriveConfig{},
-                                                            FloppyDriveConfig{}};
+                                                           FloppyDriveConfig{}};
   // DOS drive letters on host folders ('C' -> folder; relative folders from
   // the process's current folder). C: defaults to the folder the program was
   // started in; A: and B: are floppy letters without a folder unless mapped.

@@ -29,7 +29,9 @@ class Memory {
     Write8(a, static_cast<uint8_t>(v));
     Write8(a + 1, static_cast<uint8_t>(v >> 8));
   }
-  uint32_t Read32(uint32_t a) const { return Read16(a) | (static_cast<uint32_t>(Read16(a + 2)) << 16); }
+  uint32_t Read32(uint32_t a) const {
+    return Read16(a) | (static_cast<uint32_t>(Read16(a + 2)) << 16);
+  }
   void Write32(uint32_t a, uint32_t v) {
     Write16(a, static_cast<uint16_t>(v));
     Write16(a + 2, static_cast<uint16_t>(v >> 16));
@@ -50,6 +52,8 @@ class Memory {
 
 // Physical addresses of fixed places.
 inline constexpr uint32_t kBiosDataArea = 0x400;
-inline constexpr uint32_t BiosData(uint16_t offset) { return kBiosDataArea + offset; }
+inline constexpr uint32_t BiosData(uint16_t offset) {
+  return kBiosDataArea + offset;
+}
 
 }  // namespace hosted

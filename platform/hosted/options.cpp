@@ -13,11 +13,16 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 }
 
 bool ParseFloppyType(const std::string& text, FloppyType& type) {
-  if (text == "1.44M") type = FloppyType::k1440K;
-  else if (text == "1.2M") type = FloppyType::k1200K;
-  else if (text == "720K") type = FloppyType::k720K;
-  else if (text == "360K") type = FloppyType::k360K;
-  else return false;
+  if (text == "1.44M")
+    type = FloppyType::k1440K;
+  else if (text == "1.2M")
+    type = FloppyType::k1200K;
+  else if (text == "720K")
+    type = FloppyType::k720K;
+  else if (text == "360K")
+    type = FloppyType::k360K;
+  else
+    return false;
   return true;
 }
 
@@ -48,16 +53,15 @@ std::string UsageText(const ProgramInfo& info) {
   if (info.usageTail != nullptr && *info.usageTail != 0) s += std::string(" ") + info.usageTail;
   s += "\n";
   s += std::string(info.description) + "\n\n";
-  s +=
-      "Machine options:\n"
-      "  --drive-a=IMAGE ... --drive-d=IMAGE  the .trd disk image in that floppy drive\n"
-      "  --drive-type-a=TYPE ... --drive-type-d=TYPE\n"
-      "                        1.44M, 1.2M, 720K or 360K (A: and B: are 1.44M by default)\n"
-      "  --dos-drive=X=FOLDER  DOS drive X: on a host folder (C: is the current folder)\n"
-      "  --mono                start in a monochrome video mode\n"
-      "  --verify              turn the DOS verify switch on\n"
-      "  --help                show this text\n"
-      "  --version             show the version\n";
+  s += "Machine options:\n"
+       "  --drive-a=IMAGE ... --drive-d=IMAGE  the .trd disk image in that floppy drive\n"
+       "  --drive-type-a=TYPE ... --drive-type-d=TYPE\n"
+       "                        1.44M, 1.2M, 720K or 360K (A: and B: are 1.44M by default)\n"
+       "  --dos-drive=X=FOLDER  DOS drive X: on a host folder (C: is the current folder)\n"
+       "  --mono                start in a monochrome video mode\n"
+       "  --verify              turn the DOS verify switch on\n"
+       "  --help                show this text\n"
+       "  --version             show the version\n";
   if (!info.takesParameters) {
     s += "\nWithout --drive-a, drive A: holds the default disk " + DefaultDiskPath() + "\n";
   }
@@ -103,7 +107,8 @@ ParsedCommandLine ParseCommandLine(const ProgramInfo& info, const std::vector<st
       if (drive == 0) result.driveAGiven = true;
     } else if (StartsWith(arg, "--dos-drive=")) {
       const std::string value = arg.substr(std::string("--dos-drive=").size());
-      if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
+      if (value.size() < 3 || value[1] != '=' ||
+          !std::isalpha(static_cast<unsigned char>(value[0]))) {
         result.error = "malformed " + arg + " (use --dos-drive=X=FOLDER)";
         return result;
       }

@@ -36,7 +36,9 @@ void Runtime::RunChainAndEnd(uint8_t exitCode) {
   throw ProgramEnded{exitCode_};
 }
 
-void Runtime::End(uint8_t exitCode) { RunChainAndEnd(exitCode); }
+void Runtime::End(uint8_t exitCode) {
+  RunChainAndEnd(exitCode);
+}
 
 void Runtime::Fatal(const char* message) {
   if (fatalMessage_.empty()) fatalMessage_ = message;
@@ -72,9 +74,13 @@ TerminationProc InstallTerminationProc(TerminationProc proc) {
   return hosted::Current().Run().Install(proc);
 }
 
-void EndProgram(uint8_t exitCode) { hosted::Current().Run().End(exitCode); }
+void EndProgram(uint8_t exitCode) {
+  hosted::Current().Run().End(exitCode);
+}
 
-void FatalStop(const char* message) { hosted::Current().Run().Fatal(message); }
+void FatalStop(const char* message) {
+  hosted::Current().Run().Fatal(message);
+}
 
 void DelayMs(uint16_t milliseconds) {
   hosted::Current().Wait(static_cast<hosted::Nanos>(milliseconds) * hosted::kMilli);
@@ -122,7 +128,9 @@ std::vector<std::string> SplitTail() {
 }
 }  // namespace
 
-uint8_t ParamCount() { return static_cast<uint8_t>(SplitTail().size()); }
+uint8_t ParamCount() {
+  return static_cast<uint8_t>(SplitTail().size());
+}
 
 bool ParamStr(uint8_t index, char* out, uint16_t capacity) {
   std::vector<std::string> params = SplitTail();
@@ -145,7 +153,8 @@ uint16_t UnsignedToText(uint32_t value, uint8_t width, char* out, uint16_t capac
   if (capacity == 0) return 0;
   if (total > capacity - 1u) total = static_cast<uint16_t>(capacity - 1u);
   uint16_t pos = 0;
-  for (uint16_t pad = total > n ? static_cast<uint16_t>(total - n) : 0; pad > 0; --pad) out[pos++] = ' ';
+  for (uint16_t pad = total > n ? static_cast<uint16_t>(total - n) : 0; pad > 0; --pad)
+    out[pos++] = ' ';
   while (n > 0 && pos < total) out[pos++] = digits[--n];
   out[pos] = 0;
   return pos;

@@ -15,9 +15,9 @@
 #include "platform/hosted/dos_system.h"
 #include "platform/hosted/harness.h"
 #include "platform/hosted/host_fs.h"
-#include "trdos/trd_fixture.h"
 #include "platform/runtime.h"
 #include "shell/colour_scheme.h"
+#include "trdos/trd_fixture.h"
 
 namespace {
 
@@ -41,7 +41,9 @@ void PromptProgram() {
   platform::SetBiosDataByte(kAnswer + 1, errors::SectorErrorPrompt(g_drive, g_sector, g_status));
 }
 
-std::string Row(hosted::Harness& h, int row) { return h.machine().Screen().RowText(row); }
+std::string Row(hosted::Harness& h, int row) {
+  return h.machine().Screen().RowText(row);
+}
 
 TEST(SectorErrorPrompt, MessageAndBoxGeometry) {
   struct Case {
@@ -158,8 +160,8 @@ TEST(DosResultOk, TextsOfRealFailures) {
     const char* text;
   } cases[] = {
       {hosted::HostOp::kWrite, ENOSPC, 240, "Disk full"},
-      {hosted::HostOp::kAny, 0, 6, "Disk error"},             // invalid handle
-      {hosted::HostOp::kWrite, EIO, 83, "Disk error"},        // failed on the critical error
+      {hosted::HostOp::kAny, 0, 6, "Disk error"},       // invalid handle
+      {hosted::HostOp::kWrite, EIO, 83, "Disk error"},  // failed on the critical error
   };
   for (const Case& c : cases) {
     trdos_test::TempFolder folder;

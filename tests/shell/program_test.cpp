@@ -1,4 +1,6 @@
 // Start-up, the command loop and every way out of plovex.
+#include "shell/program.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "platform/interrupts.h"
 #include "platform/runtime.h"
 #include "platform/windows.h"
-#include "shell/program.h"
 #include "support/plovex_run.h"
 
 namespace {
@@ -58,9 +59,8 @@ void PlovexWithWatcher() {
 
 TEST(Program, AbortInTheSectorPromptRunsTheWholeChain) {
   // An unformatted disk: reading the catalogue fails three times and asks.
-  PlovexRun run([](hosted::MachineConfig& c) {
-    std::filesystem::remove(c.floppies[0]->imagePath);
-  });
+  PlovexRun run(
+      [](hosted::MachineConfig& c) { std::filesystem::remove(c.floppies[0]->imagePath); });
   g_screenBack = g_vectorBack = false;
   run.h().Start(PlovexWithWatcher);
   run.h().Press('A');  // the drive window
@@ -73,9 +73,8 @@ TEST(Program, AbortInTheSectorPromptRunsTheWholeChain) {
 }
 
 TEST(Program, FailAtTheStartUpPromptLeavesTheTrDosPanelEmpty) {
-  PlovexRun run([](hosted::MachineConfig& c) {
-    std::filesystem::remove(c.floppies[0]->imagePath);
-  });
+  PlovexRun run(
+      [](hosted::MachineConfig& c) { std::filesystem::remove(c.floppies[0]->imagePath); });
   run.Start(false);
   run.h().Press('A');
   run.h().Press('F');
@@ -169,8 +168,8 @@ TEST(Program, KeysWithoutACommandLeaveTheScreenAsItWas) {
   run.Start();
   std::vector<std::string> rows;
   for (int r = 0; r < 25; ++r) rows.push_back(run.Row(r));
-  const uint8_t scans[] = {hosted::scan::kLeft, hosted::scan::kRight, hosted::scan::kIns,
-                           hosted::scan::kDel,  hosted::scan::F(9),   hosted::scan::CtrlF(5),
+  const uint8_t scans[] = {hosted::scan::kLeft,     hosted::scan::kRight,   hosted::scan::kIns,
+                           hosted::scan::kDel,      hosted::scan::F(9),     hosted::scan::CtrlF(5),
                            hosted::scan::ShiftF(1), hosted::scan::AltF(10), 0x85 /* F11 */};
   for (uint8_t s : scans) run.h().Extended(s);
   run.h().Type("aZ7 -\x08\x7f");

@@ -120,7 +120,8 @@ TEST(Help, ShowsItsEighteenLinesAndOnlyEscAndF10CloseIt) {
   EXPECT_EQ(run.Text(2, 10, 60), std::string(1, kDoubleTop) + Bytes({{26, kDoubleH}}) + " Help " +
                                      Bytes({{26, kDoubleH}}) + kDoubleTopRight);
   EXPECT_EQ(run.Text(3, 11, 58), Padded("  F1 - Display this instructions", 58));
-  EXPECT_EQ(run.Text(9, 11, 58), Padded("  Alt+F5 - Tasword copy (tasword format encode/decode)", 58));
+  EXPECT_EQ(run.Text(9, 11, 58),
+            Padded("  Alt+F5 - Tasword copy (tasword format encode/decode)", 58));
   EXPECT_EQ(run.Text(13, 11, 58), Padded("", 58));
   EXPECT_EQ(run.Text(17, 11, 58),
             Padded(std::string("  \x18\x19") + "/Home/End/PgUp/PgDn - Move cursor bar", 58));
@@ -161,14 +162,15 @@ TEST(Quit, EscAsksAndOnlyYesQuits) {
     uint8_t key;
     uint8_t scan;
     bool quits;
-  } cases[] = {{'Y', 0, true},  {'y', 0, true},   {'\r', 0, true}, {'N', 0, false},
+  } cases[] = {{'Y', 0, true},   {'y', 0, true},  {'\r', 0, true}, {'N', 0, false},
                {0x1B, 0, false}, {' ', 0, false}, {0, 0x3B, false}};
   for (const Case& c : cases) {
     PlovexRun run;
     run.Start();
     const std::string row14 = run.Row(14);
     run.h().Press(0x1B);
-    EXPECT_EQ(run.Text(12, 32, 17), std::string(1, kDoubleTop) + Bytes({{15, kDoubleH}}) + kDoubleTopRight);
+    EXPECT_EQ(run.Text(12, 32, 17),
+              std::string(1, kDoubleTop) + Bytes({{15, kDoubleH}}) + kDoubleTopRight);
     EXPECT_EQ(run.Text(13, 33, 15), "    Plovex     ");
     EXPECT_EQ(run.Text(14, 33, 15), " Quit to DOS?  ");
     EXPECT_EQ(run.Text(15, 33, 15), "     [Y/N]     ");

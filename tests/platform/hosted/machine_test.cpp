@@ -255,7 +255,9 @@ namespace {
 // Ctrl+C runs vector 23h; DOS's own handler ends the program through its
 // termination chain, a program's own handler lets the key through.
 int g_breaks = 0;
-void CountBreak() { ++g_breaks; }
+void CountBreak() {
+  ++g_breaks;
+}
 void ReadTwoKeysWithOwnBreakHandler() {
   platform::SetVector(0x23, platform::HandlerAddress(CountBreak));
   platform::SetBiosDataByte(0xF0, platform::ReadKey());

@@ -1,10 +1,10 @@
+#include "platform/hosted/options.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-
-#include "platform/hosted/options.h"
 
 namespace hosted {
 namespace {
@@ -13,9 +13,9 @@ const ProgramInfo kPlovex{"plovex", "", "test", false};
 const ProgramInfo kFormatter{"plvinit", "d: [/MAX]", "test", true};
 
 TEST(CommandLine, MachineOptions) {
-  ParsedCommandLine p = ParseCommandLine(
-      kPlovex, {"--drive-a=a.trd", "--drive-type-b=1.2M", "--drive-c=c.trd", "--dos-drive=d=/tmp",
-                "--mono", "--verify"});
+  ParsedCommandLine p =
+      ParseCommandLine(kPlovex, {"--drive-a=a.trd", "--drive-type-b=1.2M", "--drive-c=c.trd",
+                                 "--dos-drive=d=/tmp", "--mono", "--verify"});
   ASSERT_EQ(p.error, "");
   EXPECT_TRUE(p.driveAGiven);
   EXPECT_EQ(p.config.floppies[0]->imagePath, "a.trd");
@@ -29,8 +29,13 @@ TEST(CommandLine, MachineOptions) {
 }
 
 TEST(CommandLine, BadOptionsGiveAOneLineMessage) {
-  const char* bad[] = {"--drive-e=x.trd", "--drive-type-a=2.88M", "--drive-a=", "--dos-drive=C",
-                       "--dos-drive=1=/tmp", "--colour", "stray"};
+  const char* bad[] = {"--drive-e=x.trd",
+                       "--drive-type-a=2.88M",
+                       "--drive-a=",
+                       "--dos-drive=C",
+                       "--dos-drive=1=/tmp",
+                       "--colour",
+                       "stray"};
   for (const char* arg : bad) {
     ParsedCommandLine p = ParseCommandLine(kPlovex, {arg});
     EXPECT_NE(p.error, "") << arg;
@@ -104,7 +109,8 @@ TEST(DefaultDisk, MadeOnceAsAnEmptyTrdosDisk) {
   const std::string path = dir + "/plovex/drive-a.trd";
   ASSERT_EQ(PrepareDefaultDisk(path), "");
   std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   ASSERT_EQ(bytes.size(), 655360u);
   const uint8_t* info = bytes.data() + 8 * 256;
   EXPECT_EQ(info[0xE1], 0);     // first free sector

@@ -1,3 +1,5 @@
+#include "platform/hosted/terminal_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -6,7 +8,6 @@
 #include "platform/console.h"
 #include "platform/hosted/display.h"
 #include "platform/hosted/machine.h"
-#include "platform/hosted/terminal_renderer.h"
 #include "platform/windows.h"
 
 namespace hosted {
