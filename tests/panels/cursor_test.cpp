@@ -108,7 +108,7 @@ TEST(Cursor, DownOnTheBottomRowAndUpOnTheTopRowScrollByOneLine) {
   Mark(run, 20);
   Press(run, hosted::scan::kUp);
   ExpectList(run, 100, 0, 0);
-  // Down by one: the marker of the bottom row fell off, the new top row is drawn.
+  // The rows moved down by one: the bottom marker fell off, only the new top row was drawn.
   EXPECT_EQ(MarkedRows(run), std::set<int>{10});
 }
 
