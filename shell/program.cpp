@@ -86,6 +86,8 @@ void PlovexMain() {
 
   g_restored = false;
   g_previousTermination = nullptr;
+  // A run ended by an Abort during the start-up drive choice left it set.
+  SetStartupFlag(false);
   panels::GetCurrentPath(g_startupDirectory);
   platform::SetVector(0x23, platform::HandlerAddress(IgnoreBreak));
   WriteBanner();
