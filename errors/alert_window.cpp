@@ -2,24 +2,16 @@
 
 #include "platform/console.h"
 #include "shell/colour_scheme.h"
+#include "shell/window_frames.h"
 
 namespace errors {
 
 platform::WindowHandle OpenAlertWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
   const shell::ColourScheme& c = shell::Colours();
-  platform::WindowDef def;
-  def.x1 = x1;
-  def.y1 = y1;
-  def.x2 = x2;
-  def.y2 = y2;
-  def.textFore = c.alertFore;
-  def.textBack = c.alertBack;
+  platform::WindowDef def =
+      shell::FramedWindow(x1, y1, x2, y2, c.alertFore, c.alertBack, platform::kDoubleFrame);
   def.cursorShown = true;
   def.wrap = true;
-  def.framed = true;
-  for (int i = 0; i < 8; ++i) def.frame[i] = platform::kDoubleFrame[i];
-  def.frameFore = c.alertFore;
-  def.frameBack = c.alertBack;
   return platform::OpenWindow(def);
 }
 

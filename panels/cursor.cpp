@@ -76,11 +76,21 @@ void EnterDirectory() {
   if (errors::DosResultOk()) RedrawPanel();
 }
 
-void CursorUpOne() { CursorUp(1); }
-void CursorDownOne() { CursorDown(1); }
-void CursorPageUp() { CursorUp(kPage); }
-void CursorPageDown() { CursorDown(kPage); }
-void CursorHome() { CursorUp(GetPanel(ActivePanel()).cursor); }
+void CursorUpOne() {
+  CursorUp(1);
+}
+void CursorDownOne() {
+  CursorDown(1);
+}
+void CursorPageUp() {
+  CursorUp(kPage);
+}
+void CursorPageDown() {
+  CursorDown(kPage);
+}
+void CursorHome() {
+  CursorUp(GetPanel(ActivePanel()).cursor);
+}
 void CursorEnd() {
   const Panel& p = GetPanel(ActivePanel());
   if (p.count == 0) return;

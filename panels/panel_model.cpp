@@ -50,19 +50,35 @@ void InitPanels() {
   g_trdosDrive = 0;
 }
 
-Panel& GetPanel(uint8_t panel) { return g_panels[panel & 1]; }
-uint8_t ActivePanel() { return g_active; }
-void SetActivePanel(uint8_t panel) { g_active = panel & 1; }
+Panel& GetPanel(uint8_t panel) {
+  return g_panels[panel & 1];
+}
+uint8_t ActivePanel() {
+  return g_active;
+}
+void SetActivePanel(uint8_t panel) {
+  g_active = panel & 1;
+}
 
 platform::WindowHandle PanelWindow(uint8_t panel) {
   return panel == kPcPanel ? shell::PcPanelWindow() : shell::TrDosPanelWindow();
 }
-platform::WindowHandle ActiveWindow() { return PanelWindow(g_active); }
+platform::WindowHandle ActiveWindow() {
+  return PanelWindow(g_active);
+}
 
-uint8_t TrDosDrive() { return g_trdosDrive; }
-void SetTrDosDrive(uint8_t drive) { g_trdosDrive = drive & 3; }
-uint8_t FloppyCount() { return g_floppyCount; }
-uint8_t FloppyType(uint8_t drive) { return drive < 4 ? g_floppyTypes[drive] : 0; }
+uint8_t TrDosDrive() {
+  return g_trdosDrive;
+}
+void SetTrDosDrive(uint8_t drive) {
+  g_trdosDrive = drive & 3;
+}
+uint8_t FloppyCount() {
+  return g_floppyCount;
+}
+uint8_t FloppyType(uint8_t drive) {
+  return drive < 4 ? g_floppyTypes[drive] : 0;
+}
 
 const PcEntry* PcEntryAt(uint16_t index) {
   const Panel& p = g_panels[kPcPanel];
@@ -74,6 +90,12 @@ uint16_t TrDosEntryAt(uint16_t index) {
   const Panel& p = g_panels[kTrDosPanel];
   if (index >= p.count) return 0xFFFF;
   return static_cast<const TrDosEntry*>(p.entries)[index].index;
+}
+
+void ReleaseList(uint8_t panel) {
+  Panel& p = GetPanel(panel);
+  if (p.entries != nullptr) platform::Release(p.entries);
+  p = Panel{nullptr, 0, 0, 0};
 }
 
 void RereadPanel(uint8_t panel) {

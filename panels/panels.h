@@ -57,6 +57,8 @@ const PcEntry* PcEntryAt(uint16_t index);
 uint16_t TrDosEntryAt(uint16_t index);
 
 void RereadPanel(uint8_t panel);
+// Frees a panel's list: no entries, top and cursor 0.
+void ReleaseList(uint8_t panel);
 void DrawPanelLines(uint8_t panel, uint8_t firstRow, uint16_t firstIndex, uint8_t lines);
 void RedrawPanel();
 void ActivatePanel();

@@ -15,13 +15,21 @@ constexpr uint8_t kSearchMask = 0x31;
 // A list lives in one heap block of at most 64 KB.
 constexpr uint16_t kMaxEntries = static_cast<uint16_t>(65535u / sizeof(PcEntry));
 
-bool IsDot(const char* name) { return name[0] == '.' && name[1] == 0; }
-bool IsDotDot(const char* name) { return name[0] == '.' && name[1] == '.' && name[2] == 0; }
+bool IsDot(const char* name) {
+  return name[0] == '.' && name[1] == 0;
+}
+bool IsDotDot(const char* name) {
+  return name[0] == '.' && name[1] == '.' && name[2] == 0;
+}
 
-PcEntry* Entries() { return static_cast<PcEntry*>(GetPanel(kPcPanel).entries); }
+PcEntry* Entries() {
+  return static_cast<PcEntry*>(GetPanel(kPcPanel).entries);
+}
 
 // The sort's callbacks take 1-based indices.
-bool LessByIndex(uint16_t a, uint16_t b) { return EntryLess(Entries()[a - 1], Entries()[b - 1]); }
+bool LessByIndex(uint16_t a, uint16_t b) {
+  return EntryLess(Entries()[a - 1], Entries()[b - 1]);
+}
 void SwapEntries(uint16_t a, uint16_t b) {
   PcEntry t = Entries()[a - 1];
   Entries()[a - 1] = Entries()[b - 1];
@@ -46,12 +54,8 @@ void TwoDigits(uint16_t value, char* out, char leading) {
 }  // namespace
 
 void ReadPcDirectory() {
+  ReleaseList(kPcPanel);
   Panel& p = GetPanel(kPcPanel);
-  p.top = 0;
-  p.cursor = 0;
-  if (p.entries != nullptr) platform::Release(p.entries);
-  p.entries = nullptr;
-  p.count = 0;
 
   const uint16_t counted = CountEntries();
   if (counted == 0) return;
@@ -73,8 +77,7 @@ void ReadPcDirectory() {
   }
   p.count = stored;
   if (stored == 0) {
-    platform::Release(p.entries);
-    p.entries = nullptr;
+    ReleaseList(kPcPanel);
     return;
   }
   if (stored > 1) platform::Sort(stored, LessByIndex, SwapEntries);

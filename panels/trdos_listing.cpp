@@ -27,12 +27,8 @@ void ForEachLiveEntry(Visit visit) {
 }  // namespace
 
 void ReadTrDosList() {
+  ReleaseList(kTrDosPanel);
   Panel& p = GetPanel(kTrDosPanel);
-  p.top = 0;
-  p.cursor = 0;
-  if (p.entries != nullptr) platform::Release(p.entries);
-  p.entries = nullptr;
-  p.count = 0;
 
   trdos::ReadCatalogue(TrDosDrive());
   if (trdos::TrdosStatus() != trdos::status::kSuccess) return;
@@ -42,8 +38,8 @@ void ReadTrDosList() {
     return true;
   });
   if (count > 0) {
-    auto* entries =
-        static_cast<TrDosEntry*>(platform::Allocate(count * static_cast<uint32_t>(sizeof(TrDosEntry))));
+    auto* entries = static_cast<TrDosEntry*>(
+        platform::Allocate(count * static_cast<uint32_t>(sizeof(TrDosEntry))));
     p.entries = entries;
     ForEachLiveEntry([&](uint8_t index) {
       entries[p.count++].index = index;

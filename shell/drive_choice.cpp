@@ -8,6 +8,7 @@
 #include "platform/runtime.h"
 #include "platform/windows.h"
 #include "shell/colour_scheme.h"
+#include "shell/window_frames.h"
 
 namespace shell {
 
@@ -20,28 +21,24 @@ constexpr uint8_t kSlideEnd = 30;
 
 const char* DriveKindText(uint8_t type) {
   switch (type) {
-    case 1: return "   5.25in. 360K";
-    case 2: return "   5.25in. 1.2M";
-    case 3: return "   3.5in. 720K";
-    case 4: return "   3.5in. 1.44M";
-    default: return "Unknown drive";
+    case 1:
+      return "   5.25in. 360K";
+    case 2:
+      return "   5.25in. 1.2M";
+    case 3:
+      return "   3.5in. 720K";
+    case 4:
+      return "   3.5in. 1.44M";
+    default:
+      return "Unknown drive";
   }
 }
 
 platform::WindowHandle OpenDriveWindow(uint8_t x1, uint8_t x2, uint8_t y2) {
   const ColourScheme& c = Colours();
-  platform::WindowDef def;
-  def.x1 = x1;
-  def.y1 = kDriveWindowTop;
-  def.x2 = x2;
-  def.y2 = y2;
-  def.textFore = c.dialogFore;
-  def.textBack = c.dialogBack;
+  platform::WindowDef def =
+      FramedWindow(x1, kDriveWindowTop, x2, y2, c.dialogFore, c.dialogBack, platform::kDoubleFrame);
   def.wrap = true;
-  def.framed = true;
-  for (int i = 0; i < 8; ++i) def.frame[i] = platform::kDoubleFrame[i];
-  def.frameFore = c.dialogFore;
-  def.frameBack = c.dialogBack;
   return platform::OpenWindow(def);
 }
 
@@ -53,7 +50,9 @@ void SpeakerOn(uint32_t frequency) {
   platform::PortOut(0x61, static_cast<uint8_t>(platform::PortIn(0x61) | 3));
 }
 
-void SpeakerOff() { platform::PortOut(0x61, static_cast<uint8_t>(platform::PortIn(0x61) & 0xFC)); }
+void SpeakerOff() {
+  platform::PortOut(0x61, static_cast<uint8_t>(platform::PortIn(0x61) & 0xFC));
+}
 
 // Slides the window to columns 30 to 50 one column a step, with a rising
 // tone on every odd column.
@@ -144,7 +143,9 @@ void ChoosePcDrive() {
 
 }  // namespace
 
-void SetStartupFlag(bool on) { g_startupFlag = on; }
+void SetStartupFlag(bool on) {
+  g_startupFlag = on;
+}
 
 void ChooseDrive() {
   if (panels::ActivePanel() == panels::kTrDosPanel) {

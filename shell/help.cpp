@@ -3,6 +3,7 @@
 #include "shell/colour_scheme.h"
 #include "shell/commands.h"
 #include "shell/screen.h"
+#include "shell/window_frames.h"
 
 namespace shell {
 
@@ -39,18 +40,8 @@ void ShowHelp() {
   BindCommand(code::kEsc, RequestQuit);
   DrawKeyBar();
 
-  platform::WindowDef def;
-  def.x1 = 10;
-  def.y1 = 2;
-  def.x2 = 69;
-  def.y2 = 21;
-  def.textFore = 7;
-  def.textBack = 0;
+  platform::WindowDef def = FramedWindow(10, 2, 69, 21, 7, 0, platform::kDoubleFrame);
   def.wrap = true;
-  def.framed = true;
-  for (int i = 0; i < 8; ++i) def.frame[i] = platform::kDoubleFrame[i];
-  def.frameFore = 7;
-  def.frameBack = 0;
   const platform::WindowHandle window = platform::OpenWindow(def);
   platform::SetTitle(window, " Help ", platform::TitlePlace::Centre);
   for (int i = 0; i < 18; ++i) {

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "shell/colour_scheme.h"
 #include "shell/commands.h"
+#include "shell/window_frames.h"
 
 namespace shell {
 
@@ -14,18 +15,7 @@ platform::WindowHandle g_trdosPanel = 0;
 
 platform::WindowDef PanelDef(uint8_t x1, uint8_t x2) {
   const ColourScheme& c = Colours();
-  platform::WindowDef def;
-  def.x1 = x1;
-  def.y1 = 0;
-  def.x2 = x2;
-  def.y2 = 23;
-  def.textFore = c.panelFore;
-  def.textBack = c.panelBack;
-  def.framed = true;
-  for (int i = 0; i < 8; ++i) def.frame[i] = platform::kSingleFrame[i];
-  def.frameFore = c.panelFore;
-  def.frameBack = c.panelBack;
-  return def;
+  return FramedWindow(x1, 0, x2, 23, c.panelFore, c.panelBack, platform::kSingleFrame);
 }
 
 void WriteHeading(const char* heading) {

@@ -60,7 +60,8 @@ TEST(PcListingFormat, AbbreviatePathKeepsBothEnds) {
   const std::string longPath = "C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\0123456789\\LAST.DIR";
   std::strcpy(path, longPath.c_str());
   AbbreviatePath(path, 44);
-  EXPECT_EQ(std::string(path), longPath.substr(0, 21) + ".." + longPath.substr(longPath.size() - 21));
+  EXPECT_EQ(std::string(path),
+            longPath.substr(0, 21) + ".." + longPath.substr(longPath.size() - 21));
   EXPECT_EQ(std::strlen(path), 44u);
 }
 
@@ -75,7 +76,7 @@ TEST(PcListingFormat, DirectoriesFirstThenByteOrder) {
   EXPECT_TRUE(EntryLess(Entry("ZZZ", true), Entry("AAA", false)));
   EXPECT_FALSE(EntryLess(Entry("AAA", false), Entry("ZZZ", true)));
   EXPECT_TRUE(EntryLess(Entry("..", true), Entry("A", true)));
-  EXPECT_TRUE(EntryLess(Entry("!X", true), Entry("..", true)));  // '!' sorts before '.'
+  EXPECT_TRUE(EntryLess(Entry("!X", true), Entry("..", true)));     // '!' sorts before '.'
   EXPECT_TRUE(EntryLess(Entry("AB", false), Entry("ABC", false)));  // a beginning is less
   EXPECT_TRUE(EntryLess(Entry("Z", false), Entry("\x80", false)));  // unsigned bytes
   EXPECT_FALSE(EntryLess(Entry("SAME", false), Entry("SAME", false)));

@@ -65,7 +65,8 @@ class PlovexRun {
 // A row of attributes, run by run.
 inline std::vector<uint8_t> Runs(std::initializer_list<std::pair<int, uint8_t>> runs) {
   std::vector<uint8_t> out;
-  for (const auto& [count, attribute] : runs) out.insert(out.end(), static_cast<size_t>(count), attribute);
+  for (const auto& [count, attribute] : runs)
+    out.insert(out.end(), static_cast<size_t>(count), attribute);
   return out;
 }
 
