@@ -95,30 +95,31 @@ bool FileExists(const char* name) {
   return exists;
 }
 
-void CreateFile(FileHandle& file, const char* name) {
+namespace {
+
+// Create and open differ only in the file layer's operation.
+using OpenOperation = uint16_t (hosted::FileLayer::*)(std::string_view, uint16_t&);
+void OpenWith(FileHandle& file, const char* name, OpenOperation operation) {
   uint16_t code;
   uint16_t handle = 0;
   {
     hosted::FileLayer& layer = Layer();
     hosted::DosCall call;
-    code = layer.Create(name != nullptr ? name : "", handle);
+    code = (layer.*operation)(name != nullptr ? name : "", handle);
   }
   file.open = code == 0;
   file.handle = code == 0 ? handle : 0;
   Finish(code);
 }
 
+}  // namespace
+
+void CreateFile(FileHandle& file, const char* name) {
+  OpenWith(file, name, &hosted::FileLayer::Create);
+}
+
 void OpenFile(FileHandle& file, const char* name) {
-  uint16_t code;
-  uint16_t handle = 0;
-  {
-    hosted::FileLayer& layer = Layer();
-    hosted::DosCall call;
-    code = layer.Open(name != nullptr ? name : "", handle);
-  }
-  file.open = code == 0;
-  file.handle = code == 0 ? handle : 0;
-  Finish(code);
+  OpenWith(file, name, &hosted::FileLayer::Open);
 }
 
 namespace {
