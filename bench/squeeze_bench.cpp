@@ -38,7 +38,7 @@ Run SqueezeFullDisk() {
                            image.Add(trdos_test::NumberedName("FILE", i).c_str(), 'C', sectors)),
                        sectors);
   }
-  const std::string path = folder.File("full.trd");
+  const std::string path = folder.Path("full.trd");
   image.Save(path);
 
   hosted::MachineConfig config;

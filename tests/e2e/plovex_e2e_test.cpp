@@ -28,10 +28,10 @@ class PlovexInTmux {
     image.Add("world", 'C', 5);
     image.Save(Image());
   }
-  std::string Folder() const { return temp_.File("c"); }
-  std::string Image() const { return temp_.File("disk.trd"); }
+  std::string Folder() const { return temp_.Path("c"); }
+  std::string Image() const { return temp_.Path("disk.trd"); }
   std::string Command() const {
-    return "cd '" + Folder() + "' && before=$(stty -g); XDG_DATA_HOME='" + temp_.File("data") +
+    return "cd '" + Folder() + "' && before=$(stty -g); XDG_DATA_HOME='" + temp_.Path("data") +
            "' '" + kPlovex + "' --drive-a='" + Image() +
            "'; code=$?; after=$(stty -g); echo EXIT=$code; "
            "if [ \"$before\" = \"$after\" ]; then echo TTY-SAME; else echo TTY-CHANGED; fi; "

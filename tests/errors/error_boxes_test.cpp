@@ -165,13 +165,13 @@ TEST(DosResultOk, TextsOfRealFailures) {
   };
   for (const Case& c : cases) {
     trdos_test::TempFolder folder;
-    std::filesystem::create_directories(folder.File("c"));
-    std::ofstream(folder.File("c/X.DAT")) << "old";
+    std::filesystem::create_directories(folder.Path("c"));
+    std::ofstream(folder.Path("c/X.DAT")) << "old";
     hosted::MachineConfig config;
-    config.dosDrives['C'] = folder.File("c");
+    config.dosDrives['C'] = folder.Path("c");
     hosted::Harness h(config);
     if (c.op != hosted::HostOp::kAny) {
-      h.machine().Dos().Host().InjectFault({folder.File("c/X.DAT"), c.op, c.error, 1, 3});
+      h.machine().Dos().Host().InjectFault({folder.Path("c/X.DAT"), c.op, c.error, 1, 3});
     }
     g_faultOp = c.op;
     h.Start(FailingWriteProgram);

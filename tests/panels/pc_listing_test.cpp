@@ -286,10 +286,10 @@ TEST(PcListing, EntriesLostBetweenThePassesAreNotListed) {
 TEST(CurrentPath, SixtyThreeCharactersBelowTheRootRoundTrip) {
   trdos_test::TempFolder temp;
   const std::string above = "D1234567/D2234567/D3234567/D4234567/D5234567/D6234567/";
-  fs::create_directories(temp.File(above + "ABCDE.FGH"));
-  fs::create_directories(temp.File(above + "ABCDE.FG"));  // what a path cut by one would name
+  fs::create_directories(temp.Path(above + "ABCDE.FGH"));
+  fs::create_directories(temp.Path(above + "ABCDE.FG"));  // what a path cut by one would name
   hosted::MachineConfig config;
-  config.dosDrives['C'] = temp.File("");
+  config.dosDrives['C'] = temp.Path("");
   config.startDirectory = above + "ABCDE.FGH";
   hosted::Machine machine(config);
   hosted::MachineScope scope(machine);

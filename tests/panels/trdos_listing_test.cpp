@@ -127,7 +127,7 @@ TEST(TrDosListing, DisksThatCannotBeReadLeaveThePanelEmpty) {
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.what);
     trdos_test::TempFolder temp;
-    const std::string path = temp.File("b.trd");
+    const std::string path = temp.Path("b.trd");
     if (c.make) c.make(path);
     TrdImage a;
     a.Add("HELLO", 'B', 1);

@@ -49,13 +49,13 @@ struct Handover {
 
 TEST(DosShell, RunsComspecOnlyWhenItNamesAWholeProgram) {
   trdos_test::TempFolder temp;
-  const std::string folder = temp.File("");
+  const std::string folder = temp.Path("");
   // Names of exactly 65 and 66 characters; the first is also what a cut of
   // the second would run.
   ASSERT_LT(folder.size(), 60u);
   const std::string name65 = folder + std::string(65 - folder.size(), 'x');
   const std::string name66 = name65 + "y";
-  WriteScript(temp.File("shell"), "SHELL.TXT");
+  WriteScript(temp.Path("shell"), "SHELL.TXT");
   WriteScript(name65, "CUT.TXT");
   WriteScript(name66, "LONG.TXT");
 
@@ -64,12 +64,12 @@ TEST(DosShell, RunsComspecOnlyWhenItNamesAWholeProgram) {
     std::vector<std::string> environment;
     const char* leaves;  // nullptr: nothing runs
   } cases[] = {
-      {"COMSPEC", {"PATH=/usr/bin:/bin", "COMSPEC=" + temp.File("shell")}, "SHELL.TXT"},
-      {"a blank before the =", {"COMSPEC =" + temp.File("shell")}, "SHELL.TXT"},
+      {"COMSPEC", {"PATH=/usr/bin:/bin", "COMSPEC=" + temp.Path("shell")}, "SHELL.TXT"},
+      {"a blank before the =", {"COMSPEC =" + temp.Path("shell")}, "SHELL.TXT"},
       {"65 characters", {"COMSPEC=" + name65}, "CUT.TXT"},
       {"66 characters", {"COMSPEC=" + name66}, nullptr},
       // A string without "=" defines nothing (and keeps the host's shell out).
-      {"no COMSPEC", {"COMSPEC", "OTHER=" + temp.File("shell")}, nullptr},
+      {"no COMSPEC", {"COMSPEC", "OTHER=" + temp.Path("shell")}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -161,7 +161,7 @@ TEST(DriveChoice, NoFloppyDriveOpensNothing) {
 
 TEST(DriveChoice, PcDosWindowShowsTheLettersDosAllows) {
   trdos_test::TempFolder temp;
-  const std::string d = temp.File("d");
+  const std::string d = temp.Path("d");
   std::filesystem::create_directories(d);
   std::ofstream(d + "/ON_D.TXT") << "d";
   PlovexRun run([&](hosted::MachineConfig& config) {

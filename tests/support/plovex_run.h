@@ -43,9 +43,9 @@ class PlovexRun {
 
  private:
   hosted::MachineConfig MakeConfig(const Adjust& adjust, const trdos_test::TrdImage& image) {
-    cFolder_ = temp_.File("c");
+    cFolder_ = temp_.Path("c");
     std::filesystem::create_directories(cFolder_);
-    imagePath_ = temp_.File("a.trd");
+    imagePath_ = temp_.Path("a.trd");
     image.Save(imagePath_);
     hosted::MachineConfig config;
     config.dosDrives['C'] = cFolder_;

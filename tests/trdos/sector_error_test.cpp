@@ -48,7 +48,7 @@ void ReadIntoTransferBuffer(uint16_t logicalSector, uint16_t bytes) {
 
 class SectorError : public ::testing::Test {
  protected:
-  SectorError() : path_(folder_.File("a.trd")) {
+  SectorError() : path_(folder_.Path("a.trd")) {
     const uint16_t sectors = static_cast<uint16_t>(image_.Capacity() - 16);
     const std::vector<uint8_t> data = Pattern(0x42, sectors);
     std::copy(data.begin(), data.end(), image_.Sector(16));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
 #include "trdos/disk_layout.h"
 
 namespace trdos_test {
@@ -124,9 +125,9 @@ class TrdImage {
   uint16_t next_ = trdos::kFirstFileSector;
 };
 
+// An image file's bytes.
 inline std::vector<uint8_t> ReadImage(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return test_support::ReadFileBytes(path);
 }
 
 // `count` sectors of an image from a logical sector on.
@@ -137,22 +138,6 @@ inline std::vector<uint8_t> Sectors(const std::vector<uint8_t>& image, uint16_t 
 }
 
 // A folder of its own for one test's images, removed with it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "plovex-trdos-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempFolder = test_support::TempDir;
 
 }  // namespace trdos_test

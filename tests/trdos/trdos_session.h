@@ -69,7 +69,7 @@ class TrdosSession {
 
  private:
   static std::string SaveImage(const TempFolder& folder, const TrdImage& image) {
-    std::string path = folder.File("a.trd");
+    std::string path = folder.Path("a.trd");
     image.Save(path);
     return path;
   }

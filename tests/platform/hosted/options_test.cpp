@@ -99,14 +99,14 @@ TEST(CommandLine, TheBinaryAnswersHelpVersionAndBadOptions) {
 #include <iterator>
 
 #include "platform/hosted/host_program.h"
+#include "support/temp_dir.h"
 
 namespace hosted {
 namespace {
 
 TEST(DefaultDisk, MadeOnceAsAnEmptyTrdosDisk) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "plovex-default-XXXXXX").string();
-  const std::string dir = mkdtemp(pattern.data());
-  const std::string path = dir + "/plovex/drive-a.trd";
+  test_support::TempDir dir;
+  const std::string path = dir.Path("plovex/drive-a.trd");
   ASSERT_EQ(PrepareDefaultDisk(path), "");
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -126,7 +126,6 @@ TEST(DefaultDisk, MadeOnceAsAnEmptyTrdosDisk) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 1);
   ASSERT_EQ(PrepareDefaultDisk(path), "");
   EXPECT_EQ(std::filesystem::file_size(path), 1u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
