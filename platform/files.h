@@ -13,7 +13,6 @@ struct FileHandle {
 };
 
 void SetFileAutoStop(bool on);
-bool FileAutoStop();
 uint16_t FileError();
 
 // Changes directory; a path beginning with a drive letter makes that drive

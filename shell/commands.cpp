@@ -130,10 +130,6 @@ const char* KeyLabel(ShiftState row, int slot) {
   return g_tables.labels[static_cast<int>(row)][slot - 1];
 }
 
-CommandProc Command(CommandCode c) {
-  return c < kCommandCount ? g_tables.commands[c] : NoCommand;
-}
-
 CommandTables SaveTables() {
   return g_tables;
 }

@@ -77,7 +77,6 @@ void BindCommand(CommandCode code, CommandProc proc);
 void SetKeyLabel(ShiftState row, int slot, const char* label);
 // The 6 characters of a label, slot 1-10.
 const char* KeyLabel(ShiftState row, int slot);
-CommandProc Command(CommandCode code);
 
 CommandTables SaveTables();
 void RestoreTables(const CommandTables& tables);

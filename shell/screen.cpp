@@ -65,9 +65,6 @@ void DrawKeyBar() {
   }
 }
 
-platform::WindowHandle KeyBarWindow() {
-  return g_keyBar;
-}
 platform::WindowHandle PcPanelWindow() {
   return g_pcPanel;
 }

@@ -13,7 +13,6 @@ void DrawKeyBar();
 void ShowHelp();
 void AskQuit();
 
-platform::WindowHandle KeyBarWindow();
 platform::WindowHandle PcPanelWindow();
 platform::WindowHandle TrDosPanelWindow();
 

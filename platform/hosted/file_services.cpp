@@ -66,9 +66,7 @@ void Finish(uint16_t code) {
 void SetFileAutoStop(bool on) {
   hosted::Current().Dos().Files().SetAutoStop(on);
 }
-bool FileAutoStop() {
-  return hosted::Current().Dos().Files().AutoStop();
-}
+
 uint16_t FileError() {
   return hosted::Current().Dos().Files().LastError();
 }

@@ -23,18 +23,6 @@ void Keyboard::PushShiftFlags(uint8_t flags) {
   queue_.push_back({true, flags});
 }
 
-bool Keyboard::HasQueuedInput() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !queue_.empty();
-}
-
-size_t Keyboard::QueuedBytes() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  size_t n = 0;
-  for (const Entry& e : queue_) n += e.isShift ? 0 : 1;
-  return n;
-}
-
 bool Keyboard::ApplyShiftsAndPeek() {
   std::lock_guard<std::mutex> lock(mutex_);
   while (!queue_.empty() && queue_.front().isShift) {

@@ -34,8 +34,6 @@ class Keyboard {
   // The shift flags (bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt) change
   // at this point of the input.
   void PushShiftFlags(uint8_t flags);
-  bool HasQueuedInput() const;
-  size_t QueuedBytes() const;
 
   void SetSource(KeySource* source) { source_ = source; }
 
