@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "floppy/floppy.h"
-#include "platform/hosted/floppy_system.h"
+#include "platform/hosted/floppy/floppy_system.h"
 #include "platform/hosted/machine.h"
-#include "platform/hosted/runtime.h"
+#include "platform/hosted/pc/runtime.h"
 #include "platform/memory.h"
 
 namespace floppy {
