@@ -4,13 +4,10 @@
 #include <stdexcept>
 
 #include "platform/bios.h"
-#include "platform/hosted/dos/dos_system.h"
-#include "platform/hosted/floppy/floppy_system.h"
 #include "platform/hosted/pc/heap.h"
 #include "platform/hosted/pc/keyboard.h"
 #include "platform/hosted/pc/runtime.h"
 #include "platform/hosted/pc/speaker.h"
-#include "platform/hosted/terminal/display.h"
 
 namespace hosted {
 
