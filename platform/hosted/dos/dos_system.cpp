@@ -64,7 +64,7 @@ DosSystem& CurrentDos() {
   return Current().Attached<DosSystem>();
 }
 
-DosSystem::DosSystem(Board& board) : board_(board) {
+DosSystem::DosSystem(Board& board) {
   const MachineConfig& config = board.Config();
   const std::string cwd = WorkingFolder();
   drives_ = std::make_unique<DriveTable>(config, cwd);

@@ -52,7 +52,6 @@ class DosSystem {
   void SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim);
 
  private:
-  Board& board_;
   std::unique_ptr<DriveTable> drives_;
   std::unique_ptr<HostFs> host_;
   std::unique_ptr<DosFolders> folders_;
