@@ -4,9 +4,10 @@ ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
 GCC_RELEASE ?= build-release-gcc
 CLANG_RELEASE ?= build-release-clang
+PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan run test release bench format clean
+.PHONY: all deps build asan run test release install bench format clean
 
 all: build
 
@@ -43,6 +44,9 @@ release: deps
 	@ctest --test-dir $(GCC_RELEASE) --output-on-failure -j $(JOBS)
 	@echo "== tests: Release, clang++ =="
 	@ctest --test-dir $(CLANG_RELEASE) --output-on-failure -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
