@@ -1,9 +1,9 @@
 // The board of the emulated PC: memory, clock, ports, interrupt controller,
 // BIOS, timer and speaker, keyboard, heap and run time. The devices on it
-// (the floppy system, the display, DOS) come from subsystems of their own,
-// which only this board joins: the machine that composes a whole PC
-// attaches them (platform/hosted/machine.h), and each subsystem finds its
-// own through an accessor of its own.
+// (the floppy system, the display, DOS) belong to subsystems of their own
+// that the board knows nothing of: the machine that composes a whole PC
+// (platform/hosted/machine.h) builds them on the board and attaches them,
+// and each subsystem finds its own through an accessor of its own.
 //
 // One board is current at a time; the platform functions work on it. The
 // program runs on one thread; tests drive it through the harness.
