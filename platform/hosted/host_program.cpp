@@ -43,7 +43,7 @@ uint8_t RunOnTerminal(Machine& machine, ProgramEntry entry) {
   TerminalSession session;
   Display& display = machine.Screen();
   display.AttachTerminal(&session, &session);
-  TerminalInput input(machine, session);
+  TerminalInput input(machine, display, session);
   struct Unhook {
     Machine& machine;
     ~Unhook() {
@@ -55,7 +55,11 @@ uint8_t RunOnTerminal(Machine& machine, ProgramEntry entry) {
   display.Redraw();
   input.NegotiateKeyboard();
   machine.Keys().SetSource(&input);
-  machine.SetPacing([&input](Nanos duration) { input.Pace(duration); });
+  // A wait made while no drive motor runs belongs to the screen and is lived
+  // through in real time; one made while a motor runs belongs to the drive.
+  machine.SetPacing([&machine, &input](Nanos duration) {
+    if (!machine.AnyMotorRunning()) input.Pace(duration);
+  });
   const uint8_t code = RunProgram(machine, entry);
   display.Flush();
   session.End(display.ScreenText());
@@ -84,11 +88,13 @@ uint8_t RunOnLines(Machine& machine, ProgramEntry entry) {
   machine.Screen().AttachLines(&console);
   if (keyboard) {
     session.emplace(TerminalSession::Use::kLines);
-    terminalInput.emplace(machine, *session);
+    terminalInput.emplace(machine, machine.Screen(), *session);
     machine.Keys().SetSource(&*terminalInput);
-    machine.SetPacing([&terminalInput](Nanos duration) { terminalInput->Pace(duration); });
+    machine.SetPacing([&machine, &terminalInput](Nanos duration) {
+      if (!machine.AnyMotorRunning()) terminalInput->Pace(duration);
+    });
   } else {
-    streamInput.emplace(machine, STDIN_FILENO);
+    streamInput.emplace(machine, machine.Screen(), STDIN_FILENO);
     machine.Keys().SetSource(&*streamInput);
   }
   const uint8_t code = RunProgram(machine, entry);

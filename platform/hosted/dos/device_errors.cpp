@@ -1,6 +1,6 @@
 #include "platform/hosted/dos/device_errors.h"
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/interrupts.h"
 
 namespace hosted {
@@ -33,7 +33,7 @@ uint8_t CriticalAh(Access access, DiskArea area) {
   return ah;
 }
 
-DeviceOutcome TryDevice(Machine& machine, Access access, DiskArea area, uint8_t drive,
+DeviceOutcome TryDevice(Board& board, Access access, DiskArea area, uint8_t drive,
                         const std::function<int()>& attempt) {
   const uint8_t ah = CriticalAh(access, area);
   DeviceOutcome outcome;
@@ -45,8 +45,8 @@ DeviceOutcome TryDevice(Machine& machine, Access access, DiskArea area, uint8_t 
       return outcome;
     }
     // DOS passes the code in DI's low byte; the high byte is undefined.
-    const uint8_t reply = machine.InvokeCriticalVector(static_cast<uint16_t>(ah << 8 | drive),
-                                                       static_cast<uint16_t>(code));
+    const uint8_t reply = board.InvokeCriticalVector(static_cast<uint16_t>(ah << 8 | drive),
+                                                     static_cast<uint16_t>(code));
     if (reply == answer::kRetry && (ah & platform::critical_allowed::kRetry) != 0) continue;
     if (reply == answer::kIgnore && (ah & platform::critical_allowed::kIgnore) != 0) {
       outcome.ignored = true;

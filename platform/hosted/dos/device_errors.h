@@ -9,7 +9,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 
 // The critical error codes DOS passes in the low byte of DI.
 namespace critical {
@@ -63,7 +63,7 @@ struct DeviceOutcome {
 // An answer AH does not allow is taken as DOS takes it: Ignore and Retry
 // as Fail; a Fail, or an Abort, counts as Fail here too, since the
 // program's termination chain must not be left out.
-DeviceOutcome TryDevice(Machine& machine, Access access, DiskArea area, uint8_t drive,
+DeviceOutcome TryDevice(Board& board, Access access, DiskArea area, uint8_t drive,
                         const std::function<int()>& attempt);
 
 }  // namespace hosted

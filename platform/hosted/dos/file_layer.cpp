@@ -131,7 +131,7 @@ uint16_t FileLayer::Create(std::string_view name, uint16_t& handle) {
   }
   int fd = -1;
   const DeviceOutcome o =
-      TryDevice(folders_.machine(), Access::kWrite, DiskArea::kDirectory, l.path.drive,
+      TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory, l.path.drive,
                 [&] { return folders_.fs().Open(target, flags, fd); });
   if (o.failed) return kFailOnInt24;
   if (o.hostError != 0) return DosErrorOf(o.hostError, dos_error::kPathNotFound);
@@ -151,7 +151,7 @@ uint16_t FileLayer::Open(std::string_view name, uint16_t& handle) {
   const bool readOnly = (l.entry->attribute & attribute::kReadOnly) != 0;
   OpenFile file{-1, l.path.drive, target, !readOnly, !readOnly};
   const DeviceOutcome o =
-      TryDevice(folders_.machine(), Access::kOther, DiskArea::kDirectory, l.path.drive, [&] {
+      TryDevice(folders_.board(), Access::kOther, DiskArea::kDirectory, l.path.drive, [&] {
         file.dosWritable = file.hostWritable = !readOnly;
         if (!readOnly) {
           const int e = folders_.fs().Open(target, O_RDWR, file.fd);
@@ -247,7 +247,7 @@ uint16_t FileLayer::ReadDirect(uint16_t handle, void* buffer, uint16_t count, ui
   auto* bytes = static_cast<char*>(buffer);
   size_t total = 0;
   const DeviceOutcome o =
-      TryDevice(folders_.machine(), Access::kRead, DiskArea::kData, f->drive, [&] {
+      TryDevice(folders_.board(), Access::kRead, DiskArea::kData, f->drive, [&] {
         size_t got = 0;
         const int e = folders_.fs().Read(f->fd, f->path, bytes + total, count - total, got);
         total += got;
@@ -275,7 +275,7 @@ uint16_t FileLayer::WriteDirect(uint16_t handle, const void* buffer, uint16_t co
   const auto* bytes = static_cast<const char*>(buffer);
   size_t total = 0;
   const DeviceOutcome o =
-      TryDevice(folders_.machine(), Access::kWrite, DiskArea::kData, f->drive, [&] {
+      TryDevice(folders_.board(), Access::kWrite, DiskArea::kData, f->drive, [&] {
         if (!f->hostWritable) return kReadOnly;
         if (count == 0) return folders_.fs().Truncate(f->fd, f->path);
         size_t put = 0;
@@ -315,7 +315,7 @@ uint16_t FileLayer::Erase(std::string_view name) {
   if (uint16_t code = folders_.CheckWritable(l.path.drive, l.hostDir)) return code;
   // A link inside the drive goes, not what it points at.
   const std::string path = InFolder(l.hostDir, l.entry->hostName);
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, DiskArea::kDirectory,
+  const DeviceOutcome o = TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory,
                                     l.path.drive, [&] { return folders_.fs().Remove(path); });
   if (o.failed) return kFailOnInt24;
   return DosErrorOf(o.hostError, dos_error::kFileNotFound);
@@ -346,7 +346,7 @@ uint16_t FileLayer::Rename(std::string_view from, std::string_view to) {
   const std::string oldPath = InFolder(l.hostDir, l.entry->hostName);
   const std::string newPath = InFolder(targetDir, *newName);
   const DeviceOutcome o =
-      TryDevice(folders_.machine(), Access::kWrite, DiskArea::kDirectory, l.path.drive,
+      TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory, l.path.drive,
                 [&] { return folders_.fs().Rename(oldPath, newPath); });
   if (o.failed) return kFailOnInt24;
   if (o.hostError == EEXIST || o.hostError == ENOTEMPTY) return dos_error::kAccessDenied;

@@ -1,6 +1,6 @@
 // Console output into the current window, and the line input with echo.
 #include "platform/console.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/terminal/display.h"
 #include "platform/runtime.h"
 
@@ -10,13 +10,13 @@ namespace {
 
 hosted::WindowLayer& Output() {
   hosted::Current().NoteActivity();
-  return hosted::Current().Screen().Windows();
+  return hosted::CurrentDisplay().Windows();
 }
 
 // A line program's stream of what reaches the full-screen window; null
 // for a full-screen program or another window.
 hosted::LineOutput* Echo() {
-  return hosted::Current().Screen().LinesOfFullScreen();
+  return hosted::CurrentDisplay().LinesOfFullScreen();
 }
 
 void Glyph(hosted::WindowLayer& out, hosted::LineOutput* echo, uint8_t c) {

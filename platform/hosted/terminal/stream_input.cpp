@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/runtime.h"
 #include "platform/hosted/terminal/display.h"
 
@@ -17,7 +17,7 @@ constexpr uint8_t kLineFeed = 0x0A;
 
 void StreamInput::WaitForInput(Keyboard& keyboard) {
   // Whoever reads the output sees the prompt before the answer is read.
-  machine_.Screen().Flush();
+  display_.Flush();
   char buffer[256];
   ssize_t n;
   do {
@@ -26,8 +26,8 @@ void StreamInput::WaitForInput(Keyboard& keyboard) {
   if (n <= 0) {
     // The guard of the waiting DOS call goes, so that the termination chain
     // can call DOS.
-    machine_.Run().SetDosCallActive(false);
-    machine_.Run().Fatal("Fatal error: Input ended");
+    board_.Run().SetDosCallActive(false);
+    board_.Run().Fatal("Fatal error: Input ended");
   }
   for (ssize_t i = 0; i < n; ++i) {
     const auto c = static_cast<uint8_t>(buffer[i]);

@@ -10,16 +10,18 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
+class Display;
 
 class StreamInput : public KeySource {
  public:
-  StreamInput(Machine& machine, int fd) : machine_(machine), fd_(fd) {}
+  StreamInput(Board& board, Display& display, int fd) : board_(board), display_(display), fd_(fd) {}
 
   void WaitForInput(Keyboard& keyboard) override;
 
  private:
-  Machine& machine_;
+  Board& board_;
+  Display& display_;
   int fd_;
   bool afterCr_ = false;
 };
