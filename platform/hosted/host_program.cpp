@@ -120,7 +120,7 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
     std::fputs(VersionText(info).c_str(), stdout);
     return 0;
   }
-  if (!parsed.driveAGiven) {
+  if (info.defaultDisk && !parsed.driveAGiven) {
     if (!parsed.config.floppies[0]) parsed.config.floppies[0] = FloppyDriveConfig{};
     parsed.config.floppies[0]->imagePath = DefaultDiskPath();
     const std::string error = PrepareDefaultDisk(DefaultDiskPath());

@@ -17,6 +17,8 @@ struct ProgramInfo {
   // A line program (the formatters): its lines stay on the terminal, and it
   // runs with standard input and output redirected too.
   bool lineProgram = false;
+  // Without --drive-a, drive A: holds the user's default disk.
+  bool defaultDisk = true;
 };
 
 struct ParsedCommandLine {
