@@ -27,6 +27,16 @@ void WriteSome() {
   platform::WriteText("Name: ");
 }
 
+// A machine whose full-screen window goes to a line console.
+struct LineRig {
+  explicit LineRig(bool terminal) : console(sink, terminal) { m.Screen().AttachLines(&console); }
+  ~LineRig() { m.Screen().AttachLines(nullptr); }
+  Machine m;
+  MachineScope scope{m};
+  StringSink sink;
+  LineConsole console;
+};
+
 TEST(LineConsole, TerminalGetsTheStreamAFileTheLines) {
   const struct {
     bool terminal;
@@ -36,16 +46,11 @@ TEST(LineConsole, TerminalGetsTheStreamAFileTheLines) {
       {false, "VB\nName: "},
   };
   for (const auto& c : cases) {
-    Machine m;
-    MachineScope scope(m);
-    StringSink sink;
-    LineConsole console(sink, c.terminal);
-    m.Screen().AttachLines(&console);
+    LineRig rig(c.terminal);
     WriteSome();
-    m.Screen().Flush();  // the program waits: the prompt goes out
-    EXPECT_EQ(sink.text, c.out) << c.terminal;
-    EXPECT_EQ(m.Screen().RowText(0).substr(0, 3), "VB ");  // the window holds the same
-    m.Screen().AttachLines(nullptr);
+    rig.m.Screen().Flush();  // the program waits: the prompt goes out
+    EXPECT_EQ(rig.sink.text, c.out) << c.terminal;
+    EXPECT_EQ(rig.m.Screen().RowText(0).substr(0, 3), "VB ");  // the window holds the same
   }
 }
 
@@ -55,26 +60,17 @@ TEST(LineConsole, LineInputTakingKeysBack) {
     const char* out;
   } cases[] = {{true, "ABC\b \bD\r\n"}, {false, "ABD\n"}};
   for (const auto& c : cases) {
-    Machine m;
-    MachineScope scope(m);
-    StringSink sink;
-    LineConsole console(sink, c.terminal);
-    m.Screen().AttachLines(&console);
-    for (char k : std::string("ABC\bD\r")) m.Keys().PushChar(static_cast<uint8_t>(k));
+    LineRig rig(c.terminal);
+    for (char k : std::string("ABC\bD\r")) rig.m.Keys().PushChar(static_cast<uint8_t>(k));
     char line[9];
     EXPECT_EQ(platform::ReadLine(line, 8), 3);
     EXPECT_EQ(std::string(line), "ABD");
-    EXPECT_EQ(sink.text, c.out) << c.terminal;
-    m.Screen().AttachLines(nullptr);
+    EXPECT_EQ(rig.sink.text, c.out) << c.terminal;
   }
 }
 
 TEST(LineConsole, ABoxShowsAsItsLinesOnce) {
-  Machine m;
-  MachineScope scope(m);
-  StringSink sink;
-  LineConsole console(sink, false);
-  m.Screen().AttachLines(&console);
+  LineRig rig(false);
   platform::WriteText("Half a line");
   platform::WindowDef def;
   def.x1 = 25;
@@ -87,15 +83,14 @@ TEST(LineConsole, ABoxShowsAsItsLinesOnce) {
   platform::WriteText("Disk error");
   platform::GotoXY(2, 2);
   platform::WriteText("Abort,Retry,Ignore,Fail?");
-  m.Screen().Flush();
-  m.Screen().Flush();  // waiting on: shown once
-  EXPECT_EQ(sink.text, "Half a line\nDisk error\nAbort,Retry,Ignore,Fail?\n");
+  rig.m.Screen().Flush();
+  rig.m.Screen().Flush();  // waiting on: shown once
+  EXPECT_EQ(rig.sink.text, "Half a line\nDisk error\nAbort,Retry,Ignore,Fail?\n");
   platform::CloseWindow(box);
-  m.Screen().Flush();
+  rig.m.Screen().Flush();
   platform::WriteText(" more");
-  console.Finish();
-  EXPECT_EQ(sink.text, "Half a line\nDisk error\nAbort,Retry,Ignore,Fail?\n more\n");
-  m.Screen().AttachLines(nullptr);
+  rig.console.Finish();
+  EXPECT_EQ(rig.sink.text, "Half a line\nDisk error\nAbort,Retry,Ignore,Fail?\n more\n");
 }
 
 }  // namespace
