@@ -88,6 +88,13 @@ TEST(Formatter, OneBadTrackSideIsShownCountedAndLeftOnTheDisk) {
   run.h().RunUntilIdle();
   ASSERT_TRUE(run.h().Ended());
   EXPECT_EQ(run.h().ExitCode(), 0);
+  // Nothing about the bad side is recorded on the disk.
+  std::vector<uint8_t> track0;
+  for (uint8_t r = 1; r <= 16; ++r) {
+    const std::vector<uint8_t>& data = run.fs().Medium(0)->FindSector(0, 0, r)->data;
+    track0.insert(track0.end(), data.begin(), data.end());
+  }
+  ExpectEmptyDisk(track0, {0x16, 2544, "BAD     "});
 }
 
 TEST(Formatter, EscBeforeTheFirstTrackSideStopsAtOnce) {
@@ -227,7 +234,7 @@ TEST(Formatter, AnswersToFormatAnother) {
   EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
             (std::vector<std::string>{"Format another (Y/N): x", "Format another (Y/N):",
                                       "Format another (Y/N): ?", "Format another (Y/N):"}));
-  run.h().Type("yes\r");  // a line of one character: "y", the next disk at once
+  run.h().Type("Yes\r");  // a line of one character: "Y", the next disk at once
   run.h().RunUntilIdle();
   EXPECT_EQ(run.Lines().back(), "Enter volume name:");
   run.h().Type("\r");
