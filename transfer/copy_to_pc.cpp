@@ -84,8 +84,8 @@ Outcome MoveData(CopyMode mode, uint16_t catalogueIndex, trdos::EntryHead head,
   uint16_t sector = 0;
   while (remaining > 0) {
     if (shell::EscapePressed()) break;
-    const uint16_t n = remaining < trdos::kTransferBufferBytes ? remaining
-                                                               : trdos::kTransferBufferBytes;
+    const uint16_t n =
+        remaining < trdos::kTransferBufferBytes ? remaining : trdos::kTransferBufferBytes;
     trdos::ReadFileData(entry, sector, n, buffer);
     bool ok = trdos::TrdosStatus() == trdos::status::kSuccess;
     if (ok && mode == CopyMode::Tasword) {

@@ -57,9 +57,9 @@ bool PrepareArchive(Source& s) {
   std::memset(bytes, 0, sizeof header);
   const uint16_t first = platform::ReadFile(s.file, bytes, kArchiveChecksummed);
   if (!errors::DosResultOk()) return false;
-  const uint16_t second = platform::ReadFile(
-      s.file, bytes + kArchiveChecksummed,
-      static_cast<uint16_t>(kArchiveHeaderSize - kArchiveChecksummed));
+  const uint16_t second =
+      platform::ReadFile(s.file, bytes + kArchiveChecksummed,
+                         static_cast<uint16_t>(kArchiveHeaderSize - kArchiveChecksummed));
   if (!errors::DosResultOk()) return false;
   if (!IsArchiveHeader(header, static_cast<uint16_t>(first + second))) {
     RefuseArchive(s.name);
@@ -213,7 +213,8 @@ void CopyToTrDos(CopyMode mode) {
   const panels::PcEntry* entry = CursorPcFile();
   if (entry == nullptr) return;
   Source s = {};
-  for (uint16_t i = 0; i < sizeof entry->name && entry->name[i] != 0; ++i) s.name[i] = entry->name[i];
+  for (uint16_t i = 0; i < sizeof entry->name && entry->name[i] != 0; ++i)
+    s.name[i] = entry->name[i];
   platform::OpenFile(s.file, s.name);
   if (mode == CopyMode::Tasword) TaswordBegin(s.file);
   if (!errors::DosResultOk()) return;

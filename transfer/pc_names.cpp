@@ -121,8 +121,8 @@ bool IsFolderMark(char c) {
 }
 
 // Attributes of a search that sees every entry but the volume label.
-constexpr uint8_t kEveryEntry = platform::attribute::kHidden | platform::attribute::kSystem |
-                                platform::attribute::kDirectory;
+constexpr uint8_t kEveryEntry =
+    platform::attribute::kHidden | platform::attribute::kSystem | platform::attribute::kDirectory;
 
 }  // namespace
 

@@ -20,8 +20,8 @@
 namespace transfer {
 
 struct StagedFile {
-  const char* target;                       // the caller's name, zero-terminated
-  char temporary[kTemporaryPathCapacity];   // where the data goes meanwhile
+  const char* target;                      // the caller's name, zero-terminated
+  char temporary[kTemporaryPathCapacity];  // where the data goes meanwhile
   platform::FileHandle file;
 };
 

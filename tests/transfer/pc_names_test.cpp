@@ -36,10 +36,10 @@ TEST(ArchiveFileName, PathBackslashTrimmedNameAndType) {
       {"C:\\", "HELLO   ", 'B', "C:\\HELLO.$B"},
       {"A:\\GAMES\\ZX", "elite   ", 'C', "A:\\GAMES\\ZX\\elite.$C"},
       {"C:\\", "ABCDEFGH", 'D', "C:\\ABCDEFGH.$D"},
-      {"C:\\", "AB\0CDEFG", 'B', "C:\\AB.$B"},                    // the text ends at a zero byte
-      {"C:\\", "A B     ", 'B', "C:\\A_B.$B"},                    // only trailing blanks go
+      {"C:\\", "AB\0CDEFG", 'B', "C:\\AB.$B"},           // the text ends at a zero byte
+      {"C:\\", "A B     ", 'B', "C:\\A_B.$B"},           // only trailing blanks go
       {"C:\\", "\x80\xE0\xF0     ", 'B', "C:\\___.$B"},  // DOS refuses bytes from 80h on
-      {"C:\\", "        ", 'B', "C:\\_.$B"},       // a name of blanks only
+      {"C:\\", "        ", 'B', "C:\\_.$B"},             // a name of blanks only
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Name(c.path, c.name8, c.type), c.expected) << c.expected;
@@ -110,7 +110,6 @@ TEST(ArchiveFileName, CutAtTheCapacity) {
   EXPECT_STREQ(shorter, "C:\\HELLO.$B");
 }
 
-
 TEST(DefaultNames, RulesLookAtTheNameAsTheCutLeftIt) {
   // Folders of 61, 62, 63, 64 and 66 characters (drive, colon and backslash
   // included) under a 65-character field.
@@ -126,7 +125,7 @@ TEST(DefaultNames, RulesLookAtTheNameAsTheCutLeftIt) {
       {61, "CONTENTS", 'C', true, folder(61) + "\\CO_"},   // cut to a device name
       {61, "CONTENTS", 'C', false, folder(61) + "\\CO_"},  // the same without the dot
       {60, "CON     ", 'C', true, folder(60) + "\\CON_"},  // the "_" takes the dot's place
-      {62, "COM1ABCD", 'C', true, folder(62) + "\\CO"},   // not a device once cut
+      {62, "COM1ABCD", 'C', true, folder(62) + "\\CO"},    // not a device once cut
       {63, "HELLO   ", 'C', true, folder(63) + "\\H"},
       // No character of the name would follow the folder: the name alone,
       // which names a file of the current directory, never the folder or a
@@ -147,7 +146,8 @@ TEST(FolderPartLength, UpToTheLastBackslashSlashOrDriveColon) {
   const struct {
     const char* path;
     uint16_t expected;
-  } cases[] = {{"C:\\WORK\\A.B", 8}, {"A.B", 0}, {"D:A.B", 2}, {"..\\X", 3}, {"C:/W/X", 5}, {"", 0}};
+  } cases[] = {{"C:\\WORK\\A.B", 8}, {"A.B", 0},    {"D:A.B", 2},
+               {"..\\X", 3},         {"C:/W/X", 5}, {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(FolderPartLength(c.path), c.expected) << c.path;
 }
 
