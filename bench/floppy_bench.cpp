@@ -9,8 +9,8 @@
 
 #include "bench/bench.h"
 #include "floppy/floppy.h"
-#include "platform/hosted/disk_medium.h"
-#include "platform/hosted/floppy_system.h"
+#include "platform/hosted/floppy/disk_medium.h"
+#include "platform/hosted/floppy/floppy_system.h"
 #include "platform/hosted/machine.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "bench/bench.h"
 #include "floppy/floppy.h"
-#include "platform/hosted/floppy_system.h"
+#include "platform/hosted/floppy/floppy_system.h"
 #include "platform/hosted/machine.h"
 #include "tests/trdos/trd_fixture.h"
 #include "trdos/squeeze.h"

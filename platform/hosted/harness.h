@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/hosted/keyboard.h"
 #include "platform/hosted/machine.h"
-#include "platform/hosted/runtime.h"
+#include "platform/hosted/pc/keyboard.h"
+#include "platform/hosted/pc/runtime.h"
 
 namespace hosted {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/display.h"
-#include "platform/hosted/keyboard.h"
+#include "platform/hosted/floppy/trd_image.h"
 #include "platform/hosted/machine.h"
-#include "platform/hosted/terminal_input.h"
-#include "platform/hosted/terminal_session.h"
-#include "platform/hosted/trd_image.h"
+#include "platform/hosted/pc/keyboard.h"
+#include "platform/hosted/terminal/display.h"
+#include "platform/hosted/terminal/terminal_input.h"
+#include "platform/hosted/terminal/terminal_session.h"
 
 namespace hosted {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/hosted/options.h"
-#include "platform/hosted/runtime.h"
+#include "platform/hosted/pc/runtime.h"
 
 namespace hosted {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/bios.h"
-#include "platform/hosted/display.h"
-#include "platform/hosted/dos_system.h"
-#include "platform/hosted/floppy_system.h"
-#include "platform/hosted/heap.h"
-#include "platform/hosted/keyboard.h"
-#include "platform/hosted/runtime.h"
-#include "platform/hosted/speaker.h"
+#include "platform/hosted/dos/dos_system.h"
+#include "platform/hosted/floppy/floppy_system.h"
+#include "platform/hosted/pc/heap.h"
+#include "platform/hosted/pc/keyboard.h"
+#include "platform/hosted/pc/runtime.h"
+#include "platform/hosted/pc/speaker.h"
+#include "platform/hosted/terminal/display.h"
 
 namespace hosted {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/clock.h"
-#include "platform/hosted/machine_config.h"
-#include "platform/hosted/memory.h"
-#include "platform/hosted/pic.h"
-#include "platform/hosted/port_bus.h"
+#include "platform/hosted/pc/clock.h"
+#include "platform/hosted/pc/machine_config.h"
+#include "platform/hosted/pc/memory.h"
+#include "platform/hosted/pc/pic.h"
+#include "platform/hosted/pc/port_bus.h"
 #include "platform/types.h"
 
 namespace hosted {

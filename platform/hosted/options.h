@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/machine_config.h"
+#include "platform/hosted/pc/machine_config.h"
 
 namespace hosted {
 

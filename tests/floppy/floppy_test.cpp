@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/bios.h"
-#include "platform/hosted/floppy_system.h"
+#include "platform/hosted/floppy/floppy_system.h"
+#include "platform/hosted/floppy/trd_image.h"
 #include "platform/hosted/machine.h"
-#include "platform/hosted/runtime.h"
-#include "platform/hosted/trd_image.h"
+#include "platform/hosted/pc/runtime.h"
 #include "platform/interrupts.h"
 #include "support/temp_dir.h"
 

@@ -15,9 +15,9 @@
 #include "panels/current_path.h"
 #include "panels/panels.h"
 #include "platform/files.h"
-#include "platform/hosted/dos_system.h"
-#include "platform/hosted/heap.h"
-#include "platform/hosted/host_fs.h"
+#include "platform/hosted/dos/dos_system.h"
+#include "platform/hosted/dos/host_fs.h"
+#include "platform/hosted/pc/heap.h"
 #include "support/panel_rows.h"
 
 namespace {

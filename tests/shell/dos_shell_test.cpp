@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/hosted/dos_system.h"
-#include "platform/hosted/runtime.h"
+#include "platform/hosted/dos/dos_system.h"
+#include "platform/hosted/pc/runtime.h"
 #include "support/panel_rows.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/speaker.h"
+#include "platform/hosted/pc/speaker.h"
 #include "support/panel_rows.h"
 
 namespace {

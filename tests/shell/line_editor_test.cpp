@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/hosted/display.h"
 #include "platform/hosted/harness.h"
+#include "platform/hosted/terminal/display.h"
 #include "platform/windows.h"
 #include "shell/colour_scheme.h"
 

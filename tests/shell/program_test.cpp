@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/dos.h"
-#include "platform/hosted/runtime.h"
+#include "platform/hosted/pc/runtime.h"
 #include "platform/interrupts.h"
 #include "platform/runtime.h"
 #include "platform/windows.h"

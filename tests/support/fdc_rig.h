@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/hosted/floppy_system.h"
+#include "platform/hosted/floppy/floppy_system.h"
 #include "platform/hosted/machine.h"
 #include "platform/interrupts.h"
 #include "support/fdc_port.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/display.h"
 #include "platform/hosted/harness.h"
+#include "platform/hosted/terminal/display.h"
 #include "shell/program.h"
 #include "trdos/trd_fixture.h"
 

@@ -6,8 +6,8 @@
 
 #include "floppy/floppy.h"
 #include "platform/heap.h"
-#include "platform/hosted/heap.h"
-#include "platform/hosted/runtime.h"
+#include "platform/hosted/pc/heap.h"
+#include "platform/hosted/pc/runtime.h"
 #include "platform/memory.h"
 #include "trd_fixture.h"
 #include "trdos/file_operations.h"

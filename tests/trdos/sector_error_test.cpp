@@ -12,9 +12,9 @@
 
 #include "disk_check.h"
 #include "platform/heap.h"
-#include "platform/hosted/display.h"
-#include "platform/hosted/floppy_system.h"
+#include "platform/hosted/floppy/floppy_system.h"
 #include "platform/hosted/harness.h"
+#include "platform/hosted/terminal/display.h"
 #include "platform/memory.h"
 #include "trd_fixture.h"
 #include "trdos/squeeze.h"

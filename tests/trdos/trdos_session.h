@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "floppy/floppy.h"
-#include "platform/hosted/floppy_system.h"
+#include "platform/hosted/floppy/floppy_system.h"
 #include "platform/hosted/machine.h"
 #include "trd_fixture.h"
 #include "trdos/trdos.h"

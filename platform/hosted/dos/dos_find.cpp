@@ -1,0 +1,120 @@
+#include "platform/hosted/dos/dos_find.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/hosted/dos/dos_drives.h"
+#include "platform/hosted/dos/dos_folders.h"
+#include "platform/hosted/dos/dos_names.h"
+
+namespace hosted {
+
+namespace {
+
+namespace attribute = platform::attribute;
+namespace dos_error = platform::dos_error;
+
+// DOS's rule: normal files always; hidden, system and directory entries only
+// when the mask has their bits. Read-only and archive do not matter.
+bool Wanted(uint8_t entryAttribute, uint8_t mask) {
+  constexpr uint8_t kAskedFor = attribute::kHidden | attribute::kSystem | attribute::kDirectory;
+  return (entryAttribute & kAskedFor & ~mask) == 0;
+}
+
+platform::SearchRecord Record(const std::string& name, uint8_t attr, uint16_t date, uint16_t time,
+                              uint32_t size) {
+  platform::SearchRecord r{};
+  r.attribute = attr;
+  r.date = date;
+  r.time = time;
+  r.size = size;
+  std::memcpy(r.name, name.data(), std::min<size_t>(name.size(), sizeof r.name - 1));
+  return r;
+}
+
+platform::SearchRecord DirectoryRecord(const std::string& name, const std::string& hostDir) {
+  struct stat st;
+  uint16_t date = 0, time = 0;
+  DosDateTime(stat(hostDir.c_str(), &st) == 0 ? st.st_mtime : 0, date, time);
+  return Record(name, attribute::kDirectory, date, time, 0);
+}
+
+// The drive's volume label: its folder's name, as far as DOS allows.
+std::string VolumeLabel(const std::string& root) {
+  std::string label;
+  for (char c : root.substr(root.find_last_of('/') + 1)) {
+    if (dos_names::IsNameChar(c) && label.size() < 11) label += dos_names::Upper(c);
+  }
+  // Shown like a name: a dot after the eighth character.
+  return label.size() > 8 ? label.substr(0, 8) + "." + label.substr(8) : label;
+}
+
+}  // namespace
+
+DosFind::DosFind(DosFolders& folders, DriveTable& drives) : folders_(folders), drives_(drives) {}
+
+uint16_t DosFind::First(std::string_view pattern, uint8_t attributes,
+                        platform::SearchRecord& record) {
+  DosPath path;
+  if (uint16_t code = drives_.Parse(pattern, false, path)) return code;
+  const std::optional<dos_names::FcbName> fcb = dos_names::PatternFcb(path.name);
+  if (!fcb) return dos_error::kFileNotFound;
+  std::string hostDir;
+  if (uint16_t code = folders_.Locate(path.drive, path.dirs, hostDir)) return code;
+  std::vector<FolderEntry> entries;
+  if (uint16_t code = folders_.List(path.drive, hostDir, entries)) return code;
+
+  Search& search = searches_[nextId_ % searches_.size()];
+  search.id = nextId_++;
+  search.found.clear();
+  auto offer = [&](const platform::SearchRecord& r) {
+    // The record counts its place in 16 bits.
+    if (search.found.size() < 0xFFFF && dos_names::Matches(*fcb, dos_names::ToFcb(r.name))) {
+      search.found.push_back(r);
+    }
+  };
+  const bool root = path.dirs.empty();
+  if ((attributes & attribute::kVolumeLabel) != 0 && root) {
+    const std::string label = VolumeLabel(drives_.Root(path.drive));
+    if (!label.empty()) offer(Record(label, attribute::kVolumeLabel, 0x21, 0, 0));
+  }
+  // Only the volume label when it alone is asked for.
+  if (attributes != attribute::kVolumeLabel) {
+    if (!root && (attributes & attribute::kDirectory) != 0) {
+      offer(DirectoryRecord(".", hostDir));
+      offer(DirectoryRecord("..", hostDir.substr(0, hostDir.find_last_of('/'))));
+    }
+    for (const FolderEntry& e : entries) {
+      if (Wanted(e.attribute, attributes)) {
+        offer(Record(e.dosName, e.attribute, e.date, e.time, e.size));
+      }
+    }
+  }
+  return Deliver(search, 0, record);
+}
+
+uint16_t DosFind::Next(platform::SearchRecord& record) {
+  uint32_t id;
+  uint16_t index;
+  std::memcpy(&id, record.reserved, sizeof id);
+  std::memcpy(&index, record.reserved + sizeof id, sizeof index);
+  Search& search = searches_[id % searches_.size()];
+  if (id == 0 || search.id != id) return dos_error::kNoMoreFiles;
+  return Deliver(search, index, record);
+}
+
+uint16_t DosFind::Deliver(Search& search, uint16_t index, platform::SearchRecord& record) {
+  if (index >= search.found.size()) {
+    search.found.clear();
+    return dos_error::kNoMoreFiles;
+  }
+  record = search.found[index];
+  const uint16_t next = static_cast<uint16_t>(index + 1);
+  std::memcpy(record.reserved, &search.id, sizeof search.id);
+  std::memcpy(record.reserved + sizeof search.id, &next, sizeof next);
+  return 0;
+}
+
+}  // namespace hosted

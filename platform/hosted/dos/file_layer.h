@@ -1,0 +1,94 @@
+// The file layer's operations over the DOS drives: handles, create, open,
+// read, write, size, erase, rename, change directory and the existence test.
+// Each answers the 16-bit DOS error code of its call (0 success, 240 for a
+// write that stored fewer bytes than asked).
+//
+// Handles are those of a DOS process with the default 20 entries: 0 to 4
+// are the standard devices, 5 to 19 files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/hosted/dos/dos_drives.h"
+#include "platform/hosted/dos/dos_folder.h"
+
+namespace hosted {
+
+class DosFolders;
+class DosFind;
+
+class FileLayer {
+ public:
+  FileLayer(DosFolders& folders, DriveTable& drives, DosFind& find);
+  ~FileLayer();
+  FileLayer(const FileLayer&) = delete;
+  FileLayer& operator=(const FileLayer&) = delete;
+
+  // The library state: the automatic stop (on when a program starts) and
+  // the code of the last operation.
+  bool AutoStop() const { return autoStop_; }
+  void SetAutoStop(bool on) { autoStop_ = on; }
+  uint16_t LastError() const { return lastError_; }
+  void SetLastError(uint16_t code) { lastError_ = code; }
+
+  uint16_t ChangeDirectory(std::string_view path);
+  uint16_t Exists(std::string_view name, bool& exists);
+  uint16_t Create(std::string_view name, uint16_t& handle);
+  uint16_t Open(std::string_view name, uint16_t& handle);
+  uint16_t Close(uint16_t handle);
+  uint16_t Read(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
+  // A count of 0 cuts the file at the current position, as DOS does.
+  uint16_t Write(uint16_t handle, const void* buffer, uint16_t count);
+  uint16_t Size(uint16_t handle, uint32_t& size);
+  // One byte at a time, as the file library's text calls go: bytes are
+  // gathered and read ahead in blocks, so that a one-byte call is not a
+  // host call. Every other operation on the handle settles the blocks first.
+  uint16_t WriteByte(uint16_t handle, uint8_t value);
+  // got is false at the end of the file.
+  uint16_t ReadByte(uint16_t handle, uint8_t& value, bool& got);
+  uint16_t Erase(std::string_view name);
+  uint16_t Rename(std::string_view from, std::string_view to);
+
+  size_t OpenCount() const;
+
+ private:
+  static constexpr size_t kByteBlock = 512;
+  struct OpenFile {
+    int fd = -1;
+    std::string path;
+    bool dosWritable = false;   // opened for writing
+    bool hostWritable = false;  // false: a read-only file system, writes are write-protected
+    std::vector<uint8_t> pendingOut = {};  // bytes gathered by WriteByte
+    std::vector<uint8_t> readAhead = {};   // bytes read by ReadByte, not yet taken
+    size_t readPos = 0;
+  };
+  // A file name looked up in its folder.
+  struct Located {
+    DosPath path;
+    std::string name;  // canonical
+    std::string hostDir;
+    std::vector<FolderEntry> entries;
+    const FolderEntry* entry = nullptr;
+  };
+  uint16_t Locate(std::string_view text, uint16_t badName, Located& out);
+  OpenFile* Get(uint16_t handle);
+  // Writes the gathered bytes and gives back the read-ahead: the host file
+  // is then where the program's calls have left it.
+  uint16_t Settle(uint16_t handle);
+  uint16_t WriteDirect(uint16_t handle, const void* buffer, uint16_t count);
+  uint16_t ReadDirect(uint16_t handle, void* buffer, uint16_t count, uint16_t& done);
+  bool FreeHandle(uint16_t& handle) const;
+
+  DosFolders& folders_;
+  DriveTable& drives_;
+  DosFind& find_;
+  std::array<OpenFile, 20> files_;
+  bool autoStop_ = true;
+  uint16_t lastError_ = 0;
+};
+
+}  // namespace hosted

@@ -1,0 +1,221 @@
+// The file layer of platform/files.h: each operation is one DOS call inside
+// the run time's guard; its code is kept for FileError(), and with the
+// automatic stop on an error ends the program with "Runtime error N: TEXT".
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/files.h"
+#include "platform/hosted/dos/dos_system.h"
+#include "platform/hosted/dos/file_layer.h"
+#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/runtime.h"
+
+namespace platform {
+
+namespace {
+
+constexpr hosted::Nanos kFileCallTime = 20 * hosted::kMicro;
+
+hosted::FileLayer& Layer() {
+  hosted::Current().Step(kFileCallTime);
+  return hosted::Current().Dos().Files();
+}
+
+const char* ErrorText(uint16_t code) {
+  switch (code) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Path not found";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "Access denied";
+    case 6:
+      return "Invalid handle";
+    case 8:
+      return "Insufficient memory";
+    case 15:
+      return "Invalid drive";
+    case 17:
+      return "Not same device";
+    case 18:
+      return "No more files";
+    case 83:
+      return "Fail on INT 24";
+    case 240:
+      return "Disk full";
+    default:
+      return "Disk error";
+  }
+}
+
+// Called after the guard is released: the stop runs the termination chain,
+// whose procedures make DOS calls of their own.
+void Finish(uint16_t code) {
+  hosted::FileLayer& layer = hosted::Current().Dos().Files();
+  layer.SetLastError(code);
+  if (code != 0 && layer.AutoStop()) {
+    const std::string message = "Runtime error " + std::to_string(code) + ": " + ErrorText(code);
+    hosted::Current().Run().Fatal(message.c_str());
+  }
+}
+
+}  // namespace
+
+void SetFileAutoStop(bool on) {
+  hosted::Current().Dos().Files().SetAutoStop(on);
+}
+
+uint16_t FileError() {
+  return hosted::Current().Dos().Files().LastError();
+}
+
+void ChangeDirectory(const char* path) {
+  uint16_t code;
+  {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.ChangeDirectory(path != nullptr ? path : "");
+  }
+  Finish(code);
+}
+
+bool FileExists(const char* name) {
+  uint16_t code;
+  bool exists = false;
+  {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.Exists(name != nullptr ? name : "", exists);
+  }
+  Finish(code);
+  return exists;
+}
+
+namespace {
+
+// Create and open differ only in the file layer's operation.
+using OpenOperation = uint16_t (hosted::FileLayer::*)(std::string_view, uint16_t&);
+void OpenWith(FileHandle& file, const char* name, OpenOperation operation) {
+  uint16_t code;
+  uint16_t handle = 0;
+  {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = (layer.*operation)(name != nullptr ? name : "", handle);
+  }
+  file.open = code == 0;
+  file.handle = code == 0 ? handle : 0;
+  Finish(code);
+}
+
+}  // namespace
+
+void CreateFile(FileHandle& file, const char* name) {
+  OpenWith(file, name, &hosted::FileLayer::Create);
+}
+
+void OpenFile(FileHandle& file, const char* name) {
+  OpenWith(file, name, &hosted::FileLayer::Open);
+}
+
+namespace {
+constexpr uint16_t kInvalidHandle = 6;
+}  // namespace
+
+void CloseFile(FileHandle& file) {
+  uint16_t code = kInvalidHandle;
+  if (file.open) {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.Close(file.handle);
+    file.open = false;
+  }
+  Finish(code);
+}
+
+uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count) {
+  uint16_t code = kInvalidHandle;
+  uint16_t done = 0;
+  if (file.open) {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.Read(file.handle, buffer, count, done);
+  }
+  Finish(code);
+  return done;
+}
+
+void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
+  uint16_t code = kInvalidHandle;
+  if (file.open) {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.Write(file.handle, buffer, count);
+  }
+  Finish(code);
+}
+
+void WriteFileByte(FileHandle& file, uint8_t value) {
+  uint16_t code = kInvalidHandle;
+  if (file.open) {
+    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::DosCall call;
+    code = layer.WriteByte(file.handle, value);
+  }
+  Finish(code);
+}
+
+void WriteFileLineEnd(FileHandle& file) {
+  WriteFileByte(file, 0x0D);
+  if (FileError() == 0) WriteFileByte(file, 0x0A);
+}
+
+uint8_t ReadFileByte(FileHandle& file) {
+  uint16_t code = kInvalidHandle;
+  uint8_t value = 0;
+  bool got = false;
+  if (file.open) {
+    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::DosCall call;
+    code = layer.ReadByte(file.handle, value, got);
+  }
+  Finish(code);
+  // The end of the file reads as Ctrl+Z, as text files end on DOS.
+  return got ? value : 26;
+}
+
+uint32_t FileSize(FileHandle& file) {
+  uint16_t code = kInvalidHandle;
+  uint32_t size = 0;
+  if (file.open) {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.Size(file.handle, size);
+  }
+  Finish(code);
+  return size;
+}
+
+void EraseFile(const char* name) {
+  uint16_t code;
+  {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.Erase(name != nullptr ? name : "");
+  }
+  Finish(code);
+}
+
+void RenameFile(const char* oldName, const char* newName) {
+  uint16_t code;
+  {
+    hosted::FileLayer& layer = Layer();
+    hosted::DosCall call;
+    code = layer.Rename(oldName != nullptr ? oldName : "", newName != nullptr ? newName : "");
+  }
+  Finish(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/hosted/floppy/disk_medium.h"
+
+#include <cstring>
+
+namespace hosted {
+
+namespace {
+constexpr uint8_t kTrdosSectors = 16;
+constexpr uint16_t kTrdosSectorBytes = 256;
+}  // namespace
+
+bool SectorFaults::Meet() {
+  if (!Any()) return false;
+  if (!clearsAfter) return true;
+  if (*clearsAfter == 0) {
+    *this = SectorFaults{};
+    return false;
+  }
+  --*clearsAfter;
+  return true;
+}
+
+Track DiskMedium::TrdosTrack(uint8_t c, const uint8_t* data) {
+  Track track;
+  track.recording = kDoubleDensity;
+  track.gap3 = 0x32;
+  track.sectors.resize(kTrdosSectors);
+  for (uint8_t i = 0; i < kTrdosSectors; ++i) {
+    Sector& s = track.sectors[i];
+    s.id = SectorId{c, 0, static_cast<uint8_t>(i + 1), 1};
+    s.data.assign(kTrdosSectorBytes, 0);
+    if (data != nullptr)
+      std::memcpy(s.data.data(), data + i * kTrdosSectorBytes, kTrdosSectorBytes);
+  }
+  return track;
+}
+
+std::shared_ptr<DiskMedium> DiskMedium::TrdosFormatted(uint8_t cylinders, uint8_t sides,
+                                                       uint8_t cylinderStep) {
+  auto medium = std::make_shared<DiskMedium>();
+  for (uint8_t c = 0; c < cylinders; ++c) {
+    for (uint8_t h = 0; h < sides; ++h) {
+      medium->PutTrack(static_cast<uint8_t>(c * cylinderStep), h, TrdosTrack(c, nullptr));
+    }
+  }
+  return medium;
+}
+
+const Track* DiskMedium::FindTrack(uint8_t cylinder, uint8_t head) const {
+  auto it = tracks_.find(Key(cylinder, head));
+  return it == tracks_.end() ? nullptr : &it->second;
+}
+
+Track* DiskMedium::FindTrack(uint8_t cylinder, uint8_t head) {
+  auto it = tracks_.find(Key(cylinder, head));
+  return it == tracks_.end() ? nullptr : &it->second;
+}
+
+Sector* DiskMedium::FindSector(uint8_t cylinder, uint8_t head, uint8_t r) {
+  Track* track = FindTrack(cylinder, head);
+  if (track == nullptr) return nullptr;
+  for (Sector& s : track->sectors) {
+    if (s.id.r == r) return &s;
+  }
+  return nullptr;
+}
+
+void DiskMedium::PutTrack(uint8_t cylinder, uint8_t head, Track track) {
+  tracks_[Key(cylinder, head)] = std::move(track);
+}
+
+void DiskMedium::EraseTrack(uint8_t cylinder, uint8_t head) {
+  tracks_.erase(Key(cylinder, head));
+}
+
+bool DiskMedium::StoreFailed() {
+  // A write that did not reach the file must not look as if it had: from now
+  // on the disk refuses writes.
+  writeProtected_ = true;
+  return false;
+}
+
+bool DiskMedium::WriteSector(uint8_t cylinder, uint8_t head, size_t index, const uint8_t* bytes) {
+  Track* track = FindTrack(cylinder, head);
+  if (track == nullptr || index >= track->sectors.size()) return false;
+  Sector& s = track->sectors[index];
+  std::memcpy(s.data.data(), bytes, s.data.size());
+  s.faults.dataCrc = false;
+  s.faults.noDataMark = false;
+  if (store_ && !store_->SectorWritten(*this, cylinder, head, s)) return StoreFailed();
+  return true;
+}
+
+bool DiskMedium::Format(uint8_t cylinder, uint8_t head, Track track) {
+  Track& placed = tracks_[Key(cylinder, head)] = std::move(track);
+  if (store_ && !store_->TrackFormatted(*this, cylinder, head, placed)) return StoreFailed();
+  return true;
+}
+
+bool DiskMedium::SetFaults(uint8_t cylinder, uint8_t head, uint8_t r, const SectorFaults& faults) {
+  Sector* s = FindSector(cylinder, head, r);
+  if (s == nullptr) return false;
+  s->faults = faults;
+  return true;
+}
+
+void DiskMedium::SetRecording(const Recording& recording) {
+  for (auto& [key, track] : tracks_) track.recording = recording;
+}
+
+}  // namespace hosted

@@ -1,0 +1,129 @@
+#include "platform/hosted/floppy/dma8237.h"
+
+#include "platform/hosted/pc/port_bus.h"
+
+namespace hosted {
+
+namespace {
+constexpr uint8_t kChannel = 2;
+constexpr uint8_t kStatusTc2 = 0x04;
+
+// Writes one byte of a 16-bit register through the flip-flop.
+void WriteHalf(uint16_t& reg, bool high, uint8_t value) {
+  reg = high ? static_cast<uint16_t>((reg & 0x00FF) | (value << 8))
+             : static_cast<uint16_t>((reg & 0xFF00) | value);
+}
+}  // namespace
+
+void Dma8237::Attach(PortBus& bus) {
+  bus.MapWrite(0x04, [this](uint8_t v) { WriteAddress(v); });
+  bus.MapRead(0x04, [this] { return ReadAddress(); });
+  bus.MapWrite(0x05, [this](uint8_t v) { WriteCount(v); });
+  bus.MapRead(0x05, [this] { return ReadCount(); });
+  bus.MapRead(0x08, [this] { return ReadStatus(); });
+  bus.MapWrite(0x0A, [this](uint8_t v) { WriteSingleMask(v); });
+  bus.MapWrite(0x0B, [this](uint8_t v) { WriteMode(v); });
+  bus.MapWrite(0x0C, [this](uint8_t) { ClearFlipFlop(); });
+  bus.MapWrite(0x81, [this](uint8_t v) { WritePage(v); });
+  bus.MapRead(0x81, [this] { return page_; });
+}
+
+void Dma8237::WriteAddress(uint8_t value) {
+  // Writing programs the base and the current register together.
+  WriteHalf(baseAddress_, flipFlop_, value);
+  address_ = baseAddress_;
+  flipFlop_ = !flipFlop_;
+}
+
+uint8_t Dma8237::ReadAddress() {
+  const uint8_t v = static_cast<uint8_t>(flipFlop_ ? address_ >> 8 : address_);
+  flipFlop_ = !flipFlop_;
+  return v;
+}
+
+void Dma8237::WriteCount(uint8_t value) {
+  WriteHalf(baseCount_, flipFlop_, value);
+  count_ = baseCount_;
+  flipFlop_ = !flipFlop_;
+}
+
+uint8_t Dma8237::ReadCount() {
+  const uint8_t v = static_cast<uint8_t>(flipFlop_ ? count_ >> 8 : count_);
+  flipFlop_ = !flipFlop_;
+  return v;
+}
+
+uint8_t Dma8237::ReadStatus() {
+  // The TC bits clear on every read.
+  const uint8_t v = tcReached_ ? kStatusTc2 : 0;
+  tcReached_ = false;
+  return v;
+}
+
+void Dma8237::WriteSingleMask(uint8_t value) {
+  if ((value & 3) != kChannel) return;
+  masked_ = (value & 4) != 0;
+}
+
+void Dma8237::WriteMode(uint8_t value) {
+  if ((value & 3) != kChannel) return;
+  transfer_ = static_cast<Transfer>((value >> 2) & 3);
+  autoInit_ = (value & 0x10) != 0;
+  decrement_ = (value & 0x20) != 0;
+  request_ = static_cast<Request>((value >> 6) & 3);
+}
+
+bool Dma8237::Answers() const {
+  if (masked_ || request_ == Request::Cascade) return false;
+  return !failing_ || answersLeft_ > 0;
+}
+
+bool Dma8237::Cycle(uint32_t& physical) {
+  physical = (static_cast<uint32_t>(page_) << 16) | address_;
+  address_ = static_cast<uint16_t>(decrement_ ? address_ - 1 : address_ + 1);
+  if (failing_) --answersLeft_;
+  const bool tc = count_ == 0;
+  count_ = static_cast<uint16_t>(count_ - 1);
+  if (tc) {
+    tcReached_ = true;
+    if (autoInit_) {
+      address_ = baseAddress_;
+      count_ = baseCount_;
+    } else {
+      masked_ = true;
+    }
+  }
+  return tc;
+}
+
+Dma8237::Moved Dma8237::FromDevice(const uint8_t* data, uint32_t count) {
+  Moved moved;
+  while (moved.bytes < count && Answers()) {
+    uint32_t physical = 0;
+    const bool tc = Cycle(physical);
+    if (transfer_ == Transfer::WriteToMemory) memory_.Write8(physical, data[moved.bytes]);
+    ++moved.bytes;
+    if (tc) {
+      moved.terminalCount = true;
+      break;
+    }
+  }
+  return moved;
+}
+
+Dma8237::Moved Dma8237::ToDevice(uint8_t* data, uint32_t count) {
+  Moved moved;
+  while (moved.bytes < count && Answers()) {
+    uint32_t physical = 0;
+    const bool tc = Cycle(physical);
+    data[moved.bytes] = transfer_ == Transfer::ReadFromMemory ? memory_.Read8(physical) : 0xFF;
+    ++moved.bytes;
+    if (tc) {
+      moved.terminalCount = true;
+      break;
+    }
+  }
+  return moved;
+}
+
+}  // namespace hosted

@@ -1,0 +1,234 @@
+// READ DATA, WRITE DATA and FORMAT TRACK: the search for ID fields on the
+// turning track, the data moved through DMA channel 2, and the result bytes.
+#include <algorithm>
+#include <limits>
+
+#include "platform/hosted/floppy/device_clock.h"
+#include "platform/hosted/floppy/dma8237.h"
+#include "platform/hosted/floppy/fdc765.h"
+#include "platform/hosted/floppy/floppy_drive.h"
+#include "platform/hosted/floppy/track_timing.h"
+
+namespace hosted {
+
+namespace {
+
+uint32_t SectorBytes(uint8_t n) {
+  return 128u << std::min<uint8_t>(n, 7);
+}
+
+}  // namespace
+
+void Fdc765::RunDataCommand() {
+  const uint8_t selected = dor_ & dor::kDriveSelect;
+  const uint8_t base = static_cast<uint8_t>(params_.head << 2 | params_.drive);
+  if (!DriveReady(selected)) {
+    // A 765 with a READY input stops at once.
+    EnterResult({static_cast<uint8_t>(base | st0::kAbnormalTermination | st0::kNotReady), 0, 0,
+                 params_.id.c, params_.id.h, params_.id.r, params_.id.n},
+                true);
+    return;
+  }
+  FloppyDrive* drive = SelectedDrive();
+  // Without a turning disk no index pulse ever comes: the chip waits for
+  // good, as on a real empty drive.
+  if (drive == nullptr || drive->Medium() == nullptr || !drive->MotorOn()) return;
+
+  Nanos t = std::max(mechanics_.Now(), drive->UpToSpeedAt());
+  t = LoadHead(*drive, t);
+  const DataResult r =
+      params_.opcode == Opcode::FormatTrack ? Format(*drive, t) : Transfer(*drive, t);
+  mechanics_.RunUntil(r.end);
+  drive->SetHeadLoaded(true, r.end);
+  EnterResult({r.st0, r.st1, r.st2, r.chrn.c, r.chrn.h, r.chrn.r, r.chrn.n}, true);
+}
+
+Nanos Fdc765::LoadHead(FloppyDrive& drive, Nanos t) const {
+  const Nanos unload = (headUnload_ == 0 ? 16 : headUnload_) * ScaleToRate(16 * kMilli, RateBps());
+  if (drive.HeadLoaded() && t - drive.HeadIdleSince() <= unload) return t;
+  return t + (headLoad_ == 0 ? 128 : headLoad_) * ScaleToRate(2 * kMilli, RateBps());
+}
+
+bool Fdc765::DmaConnected() const {
+  // DOR bit 3 connects DRQ 2; in non-DMA mode nobody feeds the data register.
+  return (dor_ & dor::kDmaGate) != 0 && !nonDma_;
+}
+
+void Fdc765::CheckDmaDirection(bool toMemory) {
+  const Dma8237::Transfer want =
+      toMemory ? Dma8237::Transfer::WriteToMemory : Dma8237::Transfer::ReadFromMemory;
+  const Dma8237::Transfer mode = dma_.Mode();
+  const bool fits = mode == want || (toMemory && mode == Dma8237::Transfer::Verify);
+  if (!fits && DmaConnected() && dma_.Answers()) {
+    Refuse(errors_.dmaDirection,
+           std::string("DMA mode does not fit a disk ") + (toMemory ? "read" : "write"));
+  }
+}
+
+SectorId Fdc765::NextSector(SectorId id, bool onHeadOne) const {
+  // The values after the last sector transferred (82077 result table).
+  if (id.r != params_.endOfTrack) {
+    ++id.r;
+    return id;
+  }
+  id.r = 1;
+  if (params_.multiTrack) id.h ^= 1;
+  if (!params_.multiTrack || onHeadOne) ++id.c;
+  return id;
+}
+
+Fdc765::DataResult Fdc765::Transfer(FloppyDrive& drive, Nanos t) {
+  DiskMedium& medium = *drive.Medium();
+  const bool write = params_.opcode == Opcode::WriteData;
+  const uint8_t cylinder = drive.HeadCylinder();
+  uint8_t head = params_.head;
+  SectorId want = params_.id;
+  DataResult r;
+  auto finish = [&](uint8_t s1, uint8_t s2, Nanos end) {
+    r.st0 = static_cast<uint8_t>(head << 2 | params_.drive |
+                                 (s1 != 0 || s2 != 0 ? st0::kAbnormalTermination : 0));
+    r.st1 = s1;
+    r.st2 = s2;
+    r.chrn = want;
+    r.end = end;
+    return r;
+  };
+  if (write && medium.WriteProtected()) return finish(st1::kNotWritable, 0, t);
+  CheckDmaDirection(!write);
+
+  const Recording reader{RateBps(), drive.Rpm(), params_.mfm};
+  for (;;) {
+    Track* track = medium.FindTrack(cylinder, head);
+    if (track == nullptr || !track->recording.ReadableAs(reader)) {
+      // Nothing the chip can read passes: it gives up at the second index.
+      return finish(st1::kMissingAddressMark, 0, SecondIndex(t, drive.Revolution()));
+    }
+    const TrackTiming timing(*track, RateBps(), drive.Revolution());
+
+    // The ID fields that pass the head: the first one matching C H R N.
+    bool anyMark = false;
+    uint8_t cylinderFlags = 0;
+    size_t found = track->sectors.size();
+    Nanos foundAt = std::numeric_limits<Nanos>::max();
+    for (size_t k = 0; k < track->sectors.size(); ++k) {
+      const Sector& s = track->sectors[k];
+      if (s.id == want) {
+        const Nanos at = timing.NextPassage(timing.IdMark(k), t);
+        if (at < foundAt) {
+          found = k;
+          foundAt = at;
+        }
+      } else if (!s.faults.noIdMark && !s.faults.idCrc) {
+        anyMark = true;
+        if (s.id.c != want.c) {
+          cylinderFlags |= st2::kWrongCylinder;
+          if (s.id.c == 0xFF) cylinderFlags |= st2::kBadCylinder;
+        }
+      }
+    }
+    Sector* sector = found < track->sectors.size() ? &track->sectors[found] : nullptr;
+    const bool faulty = sector != nullptr && sector->faults.Meet();
+    if (sector != nullptr && faulty && sector->faults.noIdMark) sector = nullptr;
+    if (sector == nullptr) {
+      return finish(anyMark ? st1::kNoData : st1::kMissingAddressMark, anyMark ? cylinderFlags : 0,
+                    SecondIndex(t, drive.Revolution()));
+    }
+    const Nanos turn = foundAt - timing.IdMark(found);  // the index before it
+    if (faulty && sector->faults.idCrc) {
+      return finish(st1::kDataError, 0, turn + timing.IdEnd(found));
+    }
+    if (faulty && sector->faults.noDataMark && !write) {
+      return finish(st1::kMissingAddressMark, st2::kMissingDataMark,
+                    turn + timing.DataEnd(found, 0));
+    }
+    const uint32_t length =
+        std::min(want.n == 0 ? std::min<uint32_t>(params_.dataLength, 128) : SectorBytes(want.n),
+                 static_cast<uint32_t>(sector->data.size()));
+    const Nanos dataEnd = turn + timing.DataEnd(found, sector->data.size());
+
+    Dma8237::Moved moved;
+    if (!write) {
+      if (DmaConnected()) moved = dma_.FromDevice(sector->data.data(), length);
+      if (moved.bytes < length && !moved.terminalCount) {
+        return finish(st1::kOverrun, 0, dataEnd);
+      }
+      if (faulty && sector->faults.dataCrc) {
+        return finish(st1::kDataError, st2::kDataErrorInDataField, dataEnd);
+      }
+    } else {
+      std::vector<uint8_t> bytes(sector->data.size(), 0);
+      if (DmaConnected()) moved = dma_.ToDevice(bytes.data(), length);
+      // Nothing given: the chip stops before the data field. Part of it:
+      // the rest is written as zeros, as after TC inside a sector.
+      if (moved.bytes == 0) return finish(st1::kOverrun, 0, turn + timing.IdEnd(found));
+      if (!medium.WriteSector(cylinder, head, found, bytes.data())) {
+        return finish(st1::kNotWritable, 0, dataEnd);
+      }
+      if (moved.bytes < length && !moved.terminalCount) return finish(st1::kOverrun, 0, dataEnd);
+    }
+
+    t = dataEnd;
+    const bool lastOfSide = want.r == params_.endOfTrack;
+    if (moved.terminalCount) {
+      want = NextSector(want, head == 1);
+      return finish(0, 0, t);
+    }
+    if (lastOfSide && params_.multiTrack && head == 0) {
+      head = 1;  // on to the other side, with H flipped
+      want.h ^= 1;
+      want.r = 1;
+      continue;
+    }
+    if (lastOfSide) {
+      want = NextSector(want, head == 1);
+      return finish(st1::kEndOfCylinder, 0, t);
+    }
+    ++want.r;
+  }
+}
+
+Fdc765::DataResult Fdc765::Format(FloppyDrive& drive, Nanos t) {
+  DiskMedium& medium = *drive.Medium();
+  const uint8_t cylinder = drive.HeadCylinder();
+  DataResult r;
+  r.st0 = static_cast<uint8_t>(params_.head << 2 | params_.drive);
+  r.end = t;
+  if (medium.WriteProtected()) {
+    r.st0 |= st0::kAbnormalTermination;
+    r.st1 = st1::kNotWritable;
+    return r;
+  }
+  CheckDmaDirection(false);
+
+  Track track;
+  track.recording = Recording{RateBps(), drive.Rpm(), params_.mfm};
+  track.gap3 = params_.formatGap;
+  // Formatting starts at the index pulse and runs to the next one, unless
+  // the DMA fails to give an ID in time.
+  const Nanos start = NextIndex(t, drive.Revolution());
+  r.end = start + drive.Revolution();
+  for (uint8_t i = 0; i < params_.sectorsPerTrack; ++i) {
+    uint8_t id[4] = {0, 0, 0, 0};
+    Dma8237::Moved moved;
+    if (DmaConnected()) moved = dma_.ToDevice(id, 4);
+    if (moved.bytes < 4) {
+      r.st0 |= st0::kAbnormalTermination;
+      r.st1 = st1::kOverrun;
+      r.end =
+          start + TrackTiming(track, RateBps(), drive.Revolution()).IdMark(track.sectors.size());
+      break;
+    }
+    r.chrn = SectorId{id[0], id[1], id[2], id[3]};
+    Sector s;
+    s.id = r.chrn;
+    s.data.assign(SectorBytes(params_.sizeCode), params_.fillByte);
+    track.sectors.push_back(std::move(s));
+  }
+  if (!medium.Format(cylinder, params_.head, std::move(track))) {
+    r.st0 |= st0::kAbnormalTermination;
+    r.st1 = st1::kNotWritable;
+  }
+  return r;
+}
+
+}  // namespace hosted

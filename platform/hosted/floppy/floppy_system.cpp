@@ -1,0 +1,51 @@
+#include "platform/hosted/floppy/floppy_system.h"
+
+#include <stdexcept>
+
+#include "platform/hosted/floppy/trd_image.h"
+#include "platform/hosted/machine.h"
+
+namespace hosted {
+
+FloppySystem::FloppySystem(Machine& machine)
+    : machine_(machine),
+      mechanics_(machine.Time()),
+      dma_(machine.Mem()),
+      fdc_(machine, dma_, drives_, mechanics_) {
+  const MachineConfig& config = machine.Config();
+  for (uint8_t i = 0; i < 4; ++i) {
+    const std::optional<FloppyDriveConfig>& drive = config.floppies[i];
+    if (!drive) continue;
+    drives_[i] = std::make_unique<FloppyDrive>(drive->type);
+    if (!drive->imagePath.empty()) {
+      drives_[i]->Insert(OpenTrdImage(drive->imagePath, drive->type));
+    }
+  }
+  dma_.Attach(machine.Ports());
+  fdc_.Attach(machine.Ports());
+}
+
+FloppySystem::~FloppySystem() = default;
+
+bool FloppySystem::AnyMotorOn() const {
+  return (fdc_.DigitalOutput() >> dor::kMotorShift) != 0;
+}
+
+void FloppySystem::InsertMedium(uint8_t drive, std::shared_ptr<DiskMedium> medium) {
+  FloppyDrive* d = Drive(drive);
+  if (d == nullptr) throw std::invalid_argument("no floppy drive " + std::to_string(drive));
+  d->Insert(std::move(medium));
+  fdc_.DrivesChanged();
+}
+
+std::shared_ptr<DiskMedium> FloppySystem::EjectMedium(uint8_t drive) {
+  FloppyDrive* d = Drive(drive);
+  return d == nullptr ? nullptr : d->Eject();
+}
+
+DiskMedium* FloppySystem::Medium(uint8_t drive) {
+  FloppyDrive* d = Drive(drive);
+  return d == nullptr ? nullptr : d->Medium();
+}
+
+}  // namespace hosted

@@ -1,0 +1,71 @@
+// Where the parts of a track pass the head, in the IBM System 34 layout that
+// every PC controller writes on FORMAT:
+//   MFM: 146 bytes once after the index pulse (gap 4a, sync, index mark,
+//        gap 1); per sector sync 12, ID mark 4, C H R N 4, CRC 2, gap 2 22,
+//        sync 12, data mark 4, data, CRC 2, gap 3.
+//   FM:  73 bytes once; per sector sync 6, ID mark 1, C H R N 4, CRC 2,
+//        gap 2 11, sync 6, data mark 1, data, CRC 2, gap 3, at half the rate.
+// A 16 x 256 track with gap 3 = 50 thus has 368-byte sector slots; sector
+// 16's data ends 5984 bytes (191.5 ms at 250 kbit/s) after the index.
+// Index pulses come at whole revolutions of physical time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/hosted/floppy/disk_medium.h"
+#include "platform/hosted/pc/clock.h"
+
+namespace hosted {
+
+class TrackTiming {
+ public:
+  // bitsPerSecond is the controller's MFM rate (the CCR's).
+  TrackTiming(const Track& track, uint32_t bitsPerSecond, Nanos revolution)
+      : bitsPerSecond_(bitsPerSecond), fm_(!track.recording.mfm), revolution_(revolution) {
+    uint64_t at = fm_ ? 73 : 146;
+    for (const Sector& s : track.sectors) {
+      idMark_.push_back(at + (fm_ ? 6 : 12));
+      at += (fm_ ? 33 : 62) + s.data.size() + track.gap3;
+    }
+    idMark_.push_back(at + (fm_ ? 6 : 12));  // where one more sector would begin
+  }
+
+  // Offsets from the index pulse; k may be the number of sectors.
+  Nanos IdMark(size_t k) const { return Bytes(idMark_[k]); }
+  Nanos IdEnd(size_t k) const { return Bytes(idMark_[k] + (fm_ ? 7 : 10)); }
+  Nanos DataEnd(size_t k, size_t dataBytes) const {
+    return Bytes(idMark_[k] + (fm_ ? 27 : 50) + dataBytes);
+  }
+
+  // The first physical time at or after t at which the point `offset` past
+  // the index passes the head.
+  Nanos NextPassage(Nanos offset, Nanos t) const {
+    const Nanos candidate = t - t % revolution_ + offset % revolution_;
+    return candidate >= t ? candidate : candidate + revolution_;
+  }
+
+ private:
+  Nanos Bytes(uint64_t n) const { return n * (fm_ ? 16 : 8) * 1000 * kMilli / bitsPerSecond_; }
+
+  uint32_t bitsPerSecond_;
+  bool fm_;
+  Nanos revolution_;
+  std::vector<uint64_t> idMark_;
+};
+
+// The index pulses after t: the first, and the second (a controller gives up
+// looking for a sector at the second).
+inline Nanos NextIndex(Nanos t, Nanos revolution) {
+  return (t / revolution + 1) * revolution;
+}
+inline Nanos SecondIndex(Nanos t, Nanos revolution) {
+  return (t / revolution + 2) * revolution;
+}
+
+// Time units of SPECIFY scale with the data rate (the 500 kbit/s figures).
+inline Nanos ScaleToRate(Nanos at500k, uint32_t bitsPerSecond) {
+  return at500k * 500000 / bitsPerSecond;
+}
+
+}  // namespace hosted

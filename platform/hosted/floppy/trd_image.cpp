@@ -1,0 +1,250 @@
+#include "platform/hosted/floppy/trd_image.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace hosted {
+
+namespace {
+
+std::string Reason() {
+  return std::strerror(errno);
+}
+
+// Writes all bytes at offset; false on any error.
+bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
+  while (n > 0) {
+    const ssize_t done = pwrite(fd, data, n, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    n -= static_cast<size_t>(done);
+    offset += static_cast<uint64_t>(done);
+  }
+  return true;
+}
+
+// The file behind one disk. Physical places map to logical sectors through
+// the geometry the type byte gives.
+class TrdStore final : public MediumStore {
+ public:
+  TrdStore(std::string path, FloppyType drive, int fd, bool readOnly, TrdGeometry geometry)
+      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {}
+  ~TrdStore() override {
+    if (fd_ >= 0) close(fd_);  // releases the lock
+  }
+  TrdStore(const TrdStore&) = delete;
+  TrdStore& operator=(const TrdStore&) = delete;
+
+  bool Writable() const override { return !readOnly_ && !failed_; }
+
+  bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
+                     const Sector& sector) override {
+    const std::optional<uint32_t> logical = LogicalSector(cylinder, head, sector.id);
+    if (!logical) return true;
+    if (*logical == kTrdInfoSector) {
+      const std::optional<TrdGeometry> g = GeometryOfDiskType(sector.data[kTrdDiskTypeOffset]);
+      if (g && *g != geometry_) {
+        geometry_ = *g;
+        return Rewrite(medium);
+      }
+    }
+    return Write(*logical * uint64_t{kTrdSectorBytes}, sector.data.data(), kTrdSectorBytes);
+  }
+
+  bool TrackFormatted(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
+                      const Track& track) override {
+    for (const Sector& s : track.sectors) {
+      if (!SectorWritten(medium, cylinder, head, s)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::optional<uint32_t> LogicalSector(uint8_t cylinder, uint8_t head, const SectorId& id) const {
+    const uint8_t step = CylinderStep(geometry_, drive_);
+    if (id.n != 1 || id.r < 1 || id.r > kTrdSectorsPerTrack) return std::nullopt;
+    if (cylinder % step != 0 || cylinder / step >= geometry_.cylinders) return std::nullopt;
+    if (head >= geometry_.sides) return std::nullopt;
+    const uint32_t track = (cylinder / step) * geometry_.sides + head;
+    return track * kTrdSectorsPerTrack + id.r - 1;
+  }
+
+  // The whole disk in the current geometry, from what the medium holds.
+  bool Rewrite(const DiskMedium& medium) {
+    std::vector<uint8_t> bytes(geometry_.Bytes(), 0);
+    const uint8_t step = CylinderStep(geometry_, drive_);
+    for (uint32_t t = 0; t < uint32_t{geometry_.cylinders} * geometry_.sides; ++t) {
+      const Track* track = medium.FindTrack(static_cast<uint8_t>(t / geometry_.sides * step),
+                                            static_cast<uint8_t>(t % geometry_.sides));
+      if (track == nullptr) continue;
+      for (const Sector& s : track->sectors) {
+        if (s.id.n != 1 || s.id.r < 1 || s.id.r > kTrdSectorsPerTrack) continue;
+        std::memcpy(&bytes[(t * kTrdSectorsPerTrack + s.id.r - 1) * kTrdSectorBytes], s.data.data(),
+                    kTrdSectorBytes);
+      }
+    }
+    if (!Write(0, bytes.data(), bytes.size())) return false;
+    if (ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) return Fail();
+    return true;
+  }
+
+  bool Write(uint64_t offset, const uint8_t* data, size_t n) {
+    if (!Writable() || !OpenForWriting()) return false;
+    return WriteAll(fd_, offset, data, n) || Fail();
+  }
+
+  // A blank disk gets its file at the first write.
+  bool OpenForWriting() {
+    if (fd_ >= 0) return true;
+    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return Fail();
+    }
+    fd_ = fd;
+    return true;
+  }
+
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+
+  std::string path_;
+  FloppyType drive_;
+  int fd_;
+  bool readOnly_;
+  bool failed_ = false;
+  TrdGeometry geometry_;
+};
+
+}  // namespace
+
+std::optional<TrdGeometry> GeometryOfDiskType(uint8_t type) {
+  switch (type) {
+    case 0x16:
+      return TrdGeometry{80, 2};
+    case 0x17:
+      return TrdGeometry{40, 2};
+    case 0x18:
+      return TrdGeometry{80, 1};
+    case 0x19:
+      return TrdGeometry{40, 1};
+    default:
+      return std::nullopt;
+  }
+}
+
+TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
+  const size_t at = kTrdInfoSector * kTrdSectorBytes + kTrdDiskTypeOffset;
+  if (bytes.size() > at) {
+    if (std::optional<TrdGeometry> g = GeometryOfDiskType(bytes[at])) return *g;
+  }
+  if (bytes.size() == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
+  if (bytes.size() == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
+  return TrdGeometry{80, 2};
+}
+
+uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
+  return geometry.cylinders == 40 && drive == FloppyType::k1200K ? 2 : 1;
+}
+
+std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive) {
+  auto medium = std::make_shared<DiskMedium>();
+  bool readOnly = false;
+  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    medium->SetStore(std::make_unique<TrdStore>(path, drive, -1, false, TrdGeometry{}));
+    return medium;
+  }
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR)) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    readOnly = true;
+  }
+  if (fd < 0) throw std::runtime_error("cannot open disk image " + path + ": " + Reason());
+  // From here on the store owns the descriptor; until then close it by hand.
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    throw std::runtime_error("disk image " + path + " is not a regular file");
+  }
+  // A file nobody may write is a disk with its write-protect tab set, even
+  // for a user whom the permissions do not stop.
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) readOnly = true;
+  if (flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    const std::string reason = Reason();
+    close(fd);
+    throw std::runtime_error(busy ? "disk image " + path + " is in use by another program"
+                                  : "cannot lock disk image " + path + ": " + reason);
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string reason = n < 0 ? Reason() : "file shrank while reading";
+      close(fd);
+      throw std::runtime_error("cannot read disk image " + path + ": " + reason);
+    }
+    got += static_cast<size_t>(n);
+  }
+  const TrdGeometry geometry = GeometryOfImage(bytes);
+  if (!bytes.empty()) {
+    // A short image is padded: the tracks it lacks are formatted and zero.
+    bytes.resize(std::max<size_t>(bytes.size(), geometry.Bytes()), 0);
+    const uint8_t step = CylinderStep(geometry, drive);
+    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
+      for (uint8_t h = 0; h < geometry.sides; ++h) {
+        const size_t track = size_t{c} * geometry.sides + h;
+        medium->PutTrack(static_cast<uint8_t>(c * step), h,
+                         DiskMedium::TrdosTrack(c, &bytes[track * kTrdTrackBytes]));
+      }
+    }
+  }
+  medium->SetStore(std::make_unique<TrdStore>(path, drive, fd, readOnly, geometry));
+  return medium;
+}
+
+void CreateEmptyTrdosImage(const std::string& path) {
+  std::vector<uint8_t> bytes(TrdGeometry{80, 2}.Bytes(), 0);
+  uint8_t* info = &bytes[kTrdInfoSector * kTrdSectorBytes];
+  info[0xE1] = 0;            // first free sector
+  info[0xE2] = 1;            // first free track: after the system track
+  info[0xE3] = 0x16;         // 80 cylinders, two sides
+  info[0xE4] = 0;            // files
+  info[0xE5] = 2544 & 0xFF;  // free sectors: 159 tracks x 16
+  info[0xE6] = 2544 >> 8;
+  info[0xE7] = 0x10;  // TR-DOS id
+  std::memset(info + 0xEA, ' ', 9);
+  info[0xF4] = 0;                    // deleted files
+  std::memset(info + 0xF5, ' ', 8);  // label
+
+  const std::filesystem::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  // Write beside it and rename, so that no half-written disk is ever seen.
+  const std::string temporary = path + ".new";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error("cannot create disk image " + path + ": " + Reason());
+  const bool written = WriteAll(fd, 0, bytes.data(), bytes.size()) && fsync(fd) == 0;
+  const std::string reason = Reason();
+  close(fd);
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::string why = written ? Reason() : reason;
+    unlink(temporary.c_str());
+    throw std::runtime_error("cannot write disk image " + path + ": " + why);
+  }
+}
+
+}  // namespace hosted

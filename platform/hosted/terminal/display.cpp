@@ -1,0 +1,127 @@
+#include "platform/hosted/terminal/display.h"
+
+#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/runtime.h"
+#include "platform/hosted/terminal/cp437.h"
+
+namespace hosted {
+
+namespace {
+// BIOS data area bytes of the video BIOS.
+constexpr uint16_t kBdaVideoMode = 0x49;
+constexpr uint16_t kBdaColumns = 0x4A;  // 16 bits
+constexpr uint16_t kBdaLastRow = 0x84;
+}  // namespace
+
+Display::Display(Machine& machine)
+    : machine_(machine),
+      video_(machine.Config().videoMode),
+      windows_(video_, machine.Config().windowMemoryBytes,
+               [&machine](const char* message) { machine.Run().Fatal(message); }) {
+  UpdateBiosData();
+}
+
+Display::~Display() = default;
+
+void Display::UpdateBiosData() {
+  machine_.SetBiosByte(kBdaVideoMode, video_.Mode());
+  machine_.SetBiosByte(kBdaColumns, kScreenColumns);
+  machine_.SetBiosByte(kBdaColumns + 1, 0);
+  machine_.SetBiosByte(kBdaLastRow, kScreenRows - 1);
+}
+
+void Display::SetMode(uint8_t mode) {
+  const HardwareCursor cursor = video_.Cursor();
+  video_.SetMode(mode);
+  if ((mode & 0x80) == 0) {
+    windows_.ScreenCleared();
+  } else {
+    video_.SetCursor(cursor);  // the cells stay, and so do the windows' cursors
+  }
+  UpdateBiosData();
+}
+
+void Display::AttachTerminal(TerminalSink* sink, TerminalControl* control) {
+  sink_ = sink;
+  control_ = control;
+  released_ = false;
+  renderer_.Invalidate();
+}
+
+void Display::DetachTerminal() {
+  sink_ = nullptr;
+  control_ = nullptr;
+  released_ = false;
+}
+
+void Display::Flush() {
+  if (sink_ == nullptr || released_) return;
+  const std::string bytes = renderer_.Render(video_);
+  if (!bytes.empty()) sink_->Write(bytes);
+}
+
+void Display::Redraw() {
+  renderer_.Invalidate();
+  Flush();
+}
+
+void Display::ReleaseTerminal() {
+  if (sink_ == nullptr || released_) return;
+  Flush();
+  released_ = true;
+  if (control_ != nullptr) control_->Release(ScreenText());
+}
+
+void Display::ReclaimTerminal() {
+  if (sink_ == nullptr || !released_) return;
+  if (control_ != nullptr) control_->Reclaim();
+  released_ = false;
+  Redraw();
+}
+
+std::string Display::ScreenText() const {
+  int lastRow = -1;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const uint8_t c = CharAt(column, row);
+      if (c != ' ' && c != 0x00 && c != 0xFF) lastRow = row;
+    }
+  }
+  std::string text;
+  for (int row = 0; row <= lastRow; ++row) {
+    std::string line;
+    for (int column = 0; column < kScreenColumns; ++column) {
+      CodePage437::AppendUtf8(CharAt(column, row), line);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string Display::RowText(int row) const {
+  std::string text;
+  for (int column = 0; column < kScreenColumns; ++column) {
+    text += static_cast<char>(CharAt(column, row));
+  }
+  return text;
+}
+
+std::string Display::RowGlyphs(int row) const {
+  std::string text;
+  for (int column = 0; column < kScreenColumns; ++column) {
+    CodePage437::AppendUtf8(CharAt(column, row), text);
+  }
+  return text;
+}
+
+std::vector<uint8_t> Display::RowAttributes(int row) const {
+  std::vector<uint8_t> attributes;
+  for (int column = 0; column < kScreenColumns; ++column) {
+    attributes.push_back(AttributeAt(column, row));
+  }
+  return attributes;
+}
+
+}  // namespace hosted

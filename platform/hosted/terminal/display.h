@@ -1,0 +1,83 @@
+// The screen of the emulated PC: video memory with the BIOS video services,
+// the text window layer on it, and the way to the terminal that shows it.
+//
+// The terminal is optional: tests run without one, or with an in-memory
+// sink that collects the bytes a terminal would get.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/terminal/terminal_renderer.h"
+#include "platform/hosted/terminal/video_memory.h"
+#include "platform/hosted/terminal/window_layer.h"
+
+namespace hosted {
+
+class Machine;
+
+// Hands the real terminal to a child program and takes it back.
+class TerminalControl {
+ public:
+  virtual ~TerminalControl() = default;
+  // Back to the normal screen and line mode; `screenText` (the screen as
+  // plain lines) is printed there, as a DOS child would see the screen.
+  virtual void Release(const std::string& screenText) = 0;
+  virtual void Reclaim() = 0;
+};
+
+class Display {
+ public:
+  explicit Display(Machine& machine);
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  VideoMemory& Video() { return video_; }
+  const VideoMemory& Video() const { return video_; }
+  WindowLayer& Windows() { return windows_; }
+
+  // INT 10h function 0.
+  void SetMode(uint8_t mode);
+
+  // --- the terminal ---
+  void AttachTerminal(TerminalSink* sink, TerminalControl* control = nullptr);
+  void DetachTerminal();
+  // Sends what changed since the last flush.
+  void Flush();
+  // The terminal lost its content (resized, continued after a stop).
+  void Redraw();
+  // For a child program (the DOS shell): flush, then give the terminal
+  // away; harmless without a terminal.
+  void ReleaseTerminal();
+  // Takes the terminal back after the child and draws everything again.
+  void ReclaimTerminal();
+  // The screen as plain text: the rows down to the last one that is not
+  // blank, each without its trailing blanks, in UTF-8, each ended by '\n'.
+  std::string ScreenText() const;
+
+  // --- reading the screen, for tests ---
+  uint8_t CharAt(int column, int row) const { return video_.At(column, row).character; }
+  uint8_t AttributeAt(int column, int row) const { return video_.At(column, row).attribute; }
+  // The 80 characters of a row as code page 437 bytes.
+  std::string RowText(int row) const;
+  // The same as UTF-8 glyphs.
+  std::string RowGlyphs(int row) const;
+  std::vector<uint8_t> RowAttributes(int row) const;
+  const HardwareCursor& Cursor() const { return video_.Cursor(); }
+  uint8_t Mode() const { return video_.Mode(); }
+
+ private:
+  void UpdateBiosData();
+
+  Machine& machine_;
+  VideoMemory video_;
+  WindowLayer windows_;
+  TerminalRenderer renderer_;
+  TerminalSink* sink_ = nullptr;
+  TerminalControl* control_ = nullptr;
+  bool released_ = false;
+};
+
+}  // namespace hosted

@@ -1,0 +1,272 @@
+#include "platform/hosted/terminal/key_decoder.h"
+
+#include "platform/hosted/terminal/dos_key_codes.h"
+
+namespace hosted {
+
+using namespace dos_key;
+
+namespace {
+constexpr uint8_t kEsc = 0x1B;
+constexpr size_t kLongestSequence = 64;  // longer is garbage, not a key
+}  // namespace
+
+int KeyDecoder::Sequence::Part(size_t field, size_t part, int fallback) const {
+  if (field >= fields.size() || part >= fields[field].size()) return fallback;
+  const int v = fields[field][part];
+  return v < 0 ? fallback : v;
+}
+
+void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyEvent>& out) {
+  for (char c : bytes) Byte(static_cast<uint8_t>(c), out);
+}
+
+void KeyDecoder::Expire(std::vector<KeyEvent>& out) {
+  if (!pending_.empty() && pending_[0] == static_cast<char>(kEsc) && pending_.size() <= 2) {
+    Char(kEsc, out);
+    if (pending_.size() == 2) Char(static_cast<uint8_t>(pending_[1]), out);
+  }
+  pending_.clear();
+}
+
+void KeyDecoder::Byte(uint8_t b, std::vector<KeyEvent>& out) {
+  if (pending_.empty()) {
+    if (b == kEsc || b >= 0xC2) {
+      if (b <= 0xF4) pending_ += static_cast<char>(b);  // F5h-FFh begin nothing
+    } else if (b < 0x80) {
+      Plain(b, out);
+    }  // a stray continuation byte is dropped
+    return;
+  }
+  if (pending_[0] != static_cast<char>(kEsc)) {  // inside a UTF-8 character
+    if ((b & 0xC0) == 0x80) {
+      pending_ += static_cast<char>(b);
+      Utf8(out);
+    } else {
+      pending_.clear();
+      Byte(b, out);
+    }
+    return;
+  }
+  if (pending_.size() == 1) {
+    if (b == '[' || b == 'O') {
+      pending_ += static_cast<char>(b);
+    } else {
+      Char(kEsc, out);  // a lone Esc; a second ESC may begin a sequence
+      pending_.clear();
+      Byte(b, out);
+    }
+    return;
+  }
+  const bool ss3 = pending_[1] == 'O';
+  if (!ss3 && pending_.size() == 2 && b == '[') {  // the Linux console's F1-F5
+    pending_ += static_cast<char>(b);
+    return;
+  }
+  if (!ss3 && pending_.size() == 3 && pending_[2] == '[') {
+    pending_.clear();
+    if (b >= 'A' && b <= 'E') Function(b - 'A', FromField(-1), out);
+    return;
+  }
+  // rxvt ends Shift variants with '$', a byte that otherwise continues a sequence.
+  const bool rxvtShift =
+      !ss3 && b == '$' && pending_.find_first_not_of("0123456789", 2) == std::string::npos;
+  if (b >= 0x20 && b <= 0x3F && !rxvtShift) {
+    if (ss3 && b < 0x30) {
+      pending_.clear();
+      return;
+    }
+    pending_ += static_cast<char>(b);
+    if (pending_.size() > kLongestSequence) pending_.clear();
+    return;
+  }
+  if ((b >= 0x40 && b <= 0x7E) || rxvtShift) {
+    Sequence s;
+    size_t i = 2;
+    if (i < pending_.size() &&
+        (pending_[i] == '?' || pending_[i] == '>' || pending_[i] == '<' || pending_[i] == '=')) {
+      s.prefix = pending_[i++];
+    }
+    s.fields.emplace_back();
+    s.fields.back().push_back(-1);
+    for (; i < pending_.size(); ++i) {
+      const char c = pending_[i];
+      if (c == ';') {
+        s.fields.emplace_back();
+        s.fields.back().push_back(-1);
+      } else if (c == ':') {
+        s.fields.back().push_back(-1);
+      } else if (c >= '0' && c <= '9') {
+        int& v = s.fields.back().back();
+        v = (v < 0 ? 0 : v) * 10 + (c - '0');
+        if (v > 1000000) v = 1000000;
+      } else {
+        s.prefix = '!';  // an intermediate byte: nothing of ours
+      }
+    }
+    s.final = static_cast<char>(b);
+    // SS3 puts a lone modifier where CSI has its first field.
+    if (ss3 && s.fields.size() == 1 && s.fields[0][0] > 1) {
+      s.fields.insert(s.fields.begin(), std::vector<int>{1});
+    }
+    pending_.clear();
+    Dispatch(s, out);
+    return;
+  }
+  // A control byte breaks the sequence off; it counts on its own.
+  pending_.clear();
+  Byte(b, out);
+}
+
+void KeyDecoder::Plain(uint8_t b, std::vector<KeyEvent>& out) {
+  if (b == 0x7F) {
+    Char(0x08, out);  // Backspace
+  } else if (b == 0x00) {
+    Extended(kCtrlAt, out);  // DOS has Ctrl+@ as an extended key
+  } else {
+    Char(b, out);
+  }
+}
+
+void KeyDecoder::Utf8(std::vector<KeyEvent>& out) {
+  const auto lead = static_cast<uint8_t>(pending_[0]);
+  const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (pending_.size() < length) return;
+  char32_t code = lead & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+  for (size_t i = 1; i < length; ++i) code = code << 6 | (static_cast<uint8_t>(pending_[i]) & 0x3F);
+  pending_.clear();
+  Text(static_cast<int>(code), out);
+}
+
+KeyModifiers KeyDecoder::FromField(int value) const {
+  KeyModifiers m;
+  if (value < 1) {
+    m.shift = (held_ & (shift_flag::kLeftShift | shift_flag::kRightShift)) != 0;
+    m.ctrl = (held_ & shift_flag::kCtrl) != 0;
+    m.alt = (held_ & shift_flag::kAlt) != 0;
+  } else {
+    const int bits = value - 1;
+    m.shift = (bits & 1) != 0;
+    m.alt = (bits & 2) != 0;
+    m.ctrl = (bits & 4) != 0;
+  }
+  return m;
+}
+
+void KeyDecoder::Dispatch(const Sequence& s, std::vector<KeyEvent>& out) {
+  if (s.prefix == '?') {
+    if (s.final == 'u')
+      out.push_back({KeyEvent::Kind::KittyFlags, static_cast<uint8_t>(s.Part(0, 0, 0))});
+    if (s.final == 'c') out.push_back({KeyEvent::Kind::DeviceAttributes, 0});
+    return;
+  }
+  if (s.prefix != 0) return;
+  const bool hasModifiers = s.fields.size() >= 2;
+  const KeyModifiers m = FromField(s.Part(1, 0, hasModifiers ? 1 : -1));
+  const bool release = s.Part(1, 1, 1) == 3;
+  if (s.final == 'u') {
+    Kitty(s, m, release, out);
+    return;
+  }
+  if (kittyActive_ && hasModifiers) Reconcile(m, out);
+  if (release) return;
+  switch (s.final) {
+    case 'A':
+      Navigation(Nav::Up, m, out);
+      break;
+    case 'B':
+      Navigation(Nav::Down, m, out);
+      break;
+    case 'C':
+      Navigation(Nav::Right, m, out);
+      break;
+    case 'D':
+      Navigation(Nav::Left, m, out);
+      break;
+    case 'H':
+      Navigation(Nav::Home, m, out);
+      break;
+    case 'F':
+      Navigation(Nav::End, m, out);
+      break;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      Function(s.final - 'P', m, out);
+      break;
+    case 'Z':
+      Extended(kShiftTab, out);
+      break;
+    case '~':
+      Tilde(s.Part(0, 0, 0), m, out);
+      break;
+    case '^':
+      Tilde(s.Part(0, 0, 0), KeyModifiers{m.shift, m.alt, true}, out);
+      break;
+    case '$':
+      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, m.ctrl}, out);
+      break;
+    case '@':
+      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, true}, out);
+      break;
+    default:
+      break;  // not a key of ours
+  }
+}
+
+void KeyDecoder::Tilde(int number, KeyModifiers m, std::vector<KeyEvent>& out) {
+  switch (number) {
+    case 1:
+    case 7:
+      Navigation(Nav::Home, m, out);
+      return;
+    case 2:
+      Navigation(Nav::Ins, m, out);
+      return;
+    case 3:
+      Navigation(Nav::Del, m, out);
+      return;
+    case 4:
+    case 8:
+      Navigation(Nav::End, m, out);
+      return;
+    case 5:
+      Navigation(Nav::PgUp, m, out);
+      return;
+    case 6:
+      Navigation(Nav::PgDn, m, out);
+      return;
+    default:
+      break;
+  }
+  if (number >= 11 && number <= 15) {
+    Function(number - 11, m, out);
+  } else if (number >= 17 && number <= 21) {
+    Function(number - 12, m, out);
+  } else {
+    // The Linux console and rxvt send Shift+F1-F10 as F11-F20.
+    static constexpr int kShifted[10] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+    for (int i = 0; i < 10; ++i) {
+      if (kShifted[i] == number) {
+        m.shift = true;
+        Function(i, m, out);
+      }
+    }
+  }
+}
+
+uint8_t BiosFlagsFromLinuxShiftState(uint8_t state) {
+  // The kernel's KG_ bits: 0 Shift, 1 AltGr, 2 Ctrl, 3 Alt, 4 ShiftL,
+  // 5 ShiftR, 6 CtrlL, 7 CtrlR.
+  uint8_t flags = 0;
+  const bool right = (state & 0x20) != 0;
+  const bool left = (state & 0x10) != 0 || ((state & 0x01) != 0 && !right);
+  if (right) flags |= shift_flag::kRightShift;
+  if (left) flags |= shift_flag::kLeftShift;
+  if ((state & (0x04 | 0x40 | 0x80)) != 0) flags |= shift_flag::kCtrl;
+  if ((state & (0x08 | 0x02)) != 0) flags |= shift_flag::kAlt;
+  return flags;
+}
+
+}  // namespace hosted

@@ -1,0 +1,54 @@
+// The terminal's keyboard as the program's key source, and the pacing of the
+// program's screen waits in real time.
+//
+// When the program waits for a key, the screen is flushed and the terminal
+// is watched for about one timer tick; the virtual clock then moves on by
+// the real time that passed, so that ticks and the motor-off countdown go
+// on while the user thinks. A wait that the program makes while no drive
+// motor runs (the banner, the steps of a slide-in, a tone) is lived through
+// in real time: screen flushed, then a sleep of that length.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/pc/clock.h"
+#include "platform/hosted/pc/keyboard.h"
+#include "platform/hosted/terminal/key_decoder.h"
+
+namespace hosted {
+
+class Machine;
+class TerminalSession;
+
+class TerminalInput : public KeySource {
+ public:
+  TerminalInput(Machine& machine, TerminalSession& session);
+
+  // Asks whether the terminal speaks the kitty keyboard protocol and turns
+  // it on if so. The answer to the device attributes query, which every
+  // terminal gives, ends the wait; keys typed meanwhile are kept.
+  void NegotiateKeyboard();
+
+  void WaitForInput(Keyboard& keyboard) override;
+  void Pace(Nanos duration);
+  // Redraws everything when the terminal asked for it, then flushes.
+  void RefreshScreen();
+
+ private:
+  // Appends what arrives within the time-out; false when nothing did.
+  bool ReadBytes(int timeoutMs, std::string& bytes);
+  void UpdateLinuxShift(Keyboard& keyboard);
+  void Decode(const std::string& bytes, Keyboard& keyboard);
+  void Deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard);
+
+  Machine& machine_;
+  TerminalSession& session_;
+  KeyDecoder decoder_;
+  uint8_t linuxFlags_ = 0;
+  bool inputGone_ = false;
+  bool sawAttributes_ = false;
+};
+
+}  // namespace hosted

@@ -1,0 +1,56 @@
+// The real terminal while a hosted program runs: raw mode (termios), the
+// alternate screen, no auto-wrap, the kitty keyboard flags when the terminal
+// has them; and the way back to the terminal as it was found, on every way
+// out: the normal end, a fatal stop, an exception, std::terminate, and the
+// signals SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL
+// and SIGABRT (their handlers restore the terminal and raise the signal
+// again). SIGTSTP gives the terminal back for the stop and takes it again
+// on SIGCONT; SIGWINCH asks for a full redraw.
+//
+// One session at a time in a process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/hosted/terminal/display.h"
+#include "platform/hosted/terminal/terminal_renderer.h"
+
+namespace hosted {
+
+inline constexpr uint8_t kKittyKeyboardFlags = 1 | 2 | 4 | 8 | 16;  // all enhancements
+
+class TerminalSession : public TerminalSink, public TerminalControl {
+ public:
+  // Why the program cannot run on this process's terminal ("" when it can):
+  // standard input and output are not a terminal, or it is smaller than
+  // 80 x 25. Looks, changes nothing.
+  static std::string Problem();
+
+  TerminalSession();
+  ~TerminalSession() override;
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  void Write(const std::string& bytes) override;
+  void Release(const std::string& screenText) override;
+  void Reclaim() override;
+  // The terminal as it was found, then the screen text on its normal screen.
+  void End(const std::string& screenText);
+
+  int InputFd() const { return 0; }
+  bool LinuxConsole() const { return linuxConsole_; }
+  // The Linux console's shift state as BIOS flags; false elsewhere.
+  bool LinuxShiftFlags(uint8_t& flags) const;
+  // Pushes the kitty keyboard flags; every way out pops them again.
+  void EnableKittyKeyboard();
+  // True once after a resize or a continue: the terminal needs a full redraw.
+  static bool TakeRedrawRequest();
+
+ private:
+  bool linuxConsole_ = false;
+  bool kitty_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace hosted

@@ -1,0 +1,173 @@
+// .trd images behind a disk: geometry, padding, write-through, locking.
+#include "platform/hosted/floppy/trd_image.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "platform/hosted/machine.h"
+#include "support/temp_dir.h"
+
+namespace hosted {
+namespace {
+
+using test_support::ReadFileBytes;
+using test_support::TempDir;
+using test_support::WriteFileBytes;
+using Bytes = std::vector<uint8_t>;
+
+// An image of the given size with a type byte, every sector filled with
+// its logical sector number (low byte).
+Bytes Image(size_t bytes, uint8_t type) {
+  Bytes b(bytes);
+  for (size_t i = 0; i < bytes; ++i) b[i] = static_cast<uint8_t>(i / 256);
+  const size_t at = 8 * 256 + 0xE3;
+  if (bytes > at) b[at] = type;
+  return b;
+}
+
+TEST(TrdImage, GeometryFromTheTypeByteOrElseTheSize) {
+  struct Case {
+    size_t size;
+    uint8_t type;
+    TrdGeometry expect;
+  } cases[] = {
+      {655360, 0x16, {80, 2}}, {327680, 0x17, {40, 2}}, {327680, 0x18, {80, 1}},
+      {163840, 0x19, {40, 1}}, {163840, 0x00, {40, 1}}, {327680, 0x00, {40, 2}},
+      {100000, 0x00, {80, 2}}, {2275, 0x19, {80, 2}},  // one byte short of the type byte
+      {2276, 0x19, {40, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GeometryOfImage(Image(c.size, c.type)), c.expect) << c.size << " " << int(c.type);
+  }
+}
+
+TEST(TrdImage, TracksLieWhereTheDriveWroteThem) {
+  TempDir dir;
+  const std::string path = dir.Path("forty.trd");
+  WriteFileBytes(path, Image(327680, 0x17));
+  // In a 1.2M drive a 40-cylinder disk lies on every second cylinder.
+  auto wide = OpenTrdImage(path, FloppyType::k1200K);
+  ASSERT_NE(wide->FindTrack(6, 1), nullptr);
+  EXPECT_EQ(wide->FindTrack(6, 1)->sectors[0].id, (SectorId{3, 0, 1, 1}));
+  EXPECT_EQ(wide->FindSector(6, 1, 2)->data[0], uint8_t((3 * 2 + 1) * 16 + 1));
+  EXPECT_EQ(wide->FindTrack(7, 0), nullptr);
+  wide.reset();
+  auto narrow = OpenTrdImage(path, FloppyType::k1440K);
+  EXPECT_EQ(narrow->FindTrack(3, 1)->sectors[0].id, (SectorId{3, 0, 1, 1}));
+  EXPECT_EQ(narrow->FindTrack(40, 0), nullptr);
+}
+
+TEST(TrdImage, ShortImageIsPaddedAndMissingFileIsBlank) {
+  TempDir dir;
+  const std::string path = dir.Path("short.trd");
+  WriteFileBytes(path, Image(5000, 0x16));
+  auto medium = OpenTrdImage(path, FloppyType::k1440K);
+  EXPECT_EQ(medium->Tracks().size(), 160u);
+  EXPECT_EQ(medium->FindSector(0, 0, 2)->data[0], 1);
+  EXPECT_EQ(medium->FindSector(0, 1, 4)->data[0], 19);  // the file ends inside this one
+  EXPECT_EQ(medium->FindSector(0, 1, 4)->data[255], 0);
+  EXPECT_EQ(medium->FindSector(0, 1, 5)->data[0], 0);
+  EXPECT_EQ(medium->FindSector(79, 1, 16)->data[255], 0);
+  medium.reset();
+
+  const std::string missing = dir.Path("new.trd");
+  auto blank = OpenTrdImage(missing, FloppyType::k1440K);
+  EXPECT_TRUE(blank->Tracks().empty());
+  EXPECT_FALSE(blank->WriteProtected());
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  // Formatting brings the file into being, with the sectors at their place.
+  Track track = DiskMedium::TrdosTrack(1, nullptr);
+  for (Sector& s : track.sectors) s.data.assign(256, 0xE5);
+  ASSERT_TRUE(blank->Format(1, 1, track));
+  const Bytes file = ReadFileBytes(missing);
+  ASSERT_EQ(file.size(), 4u * 4096);
+  EXPECT_EQ(file[3 * 4096], 0xE5);
+  EXPECT_EQ(file[3 * 4096 - 1], 0x00);
+}
+
+TEST(TrdImage, WritesReachTheFileAtOnce) {
+  TempDir dir;
+  const std::string path = dir.Path("disk.trd");
+  CreateEmptyTrdosImage(path);
+  auto medium = OpenTrdImage(path, FloppyType::k1440K);
+  const uint8_t bytes[256] = {0xAB};
+  ASSERT_TRUE(medium->WriteSector(5, 1, 9, bytes));  // logical track 11, sector 10
+  const Bytes file = ReadFileBytes(path);
+  EXPECT_EQ(file.size(), 655360u);
+  EXPECT_EQ(file[(11 * 16 + 9) * 256], 0xAB);
+  EXPECT_EQ(file[(11 * 16 + 9) * 256 + 1], 0x00);
+}
+
+TEST(TrdImage, NewTypeByteRewritesTheFileInItsGeometry) {
+  TempDir dir;
+  const std::string path = dir.Path("disk.trd");
+  CreateEmptyTrdosImage(path);
+  auto medium = OpenTrdImage(path, FloppyType::k1440K);
+  uint8_t marker[256] = {};
+  marker[0] = 0x77;
+  ASSERT_TRUE(medium->WriteSector(3, 0, 0, marker));  // logical track 6 of 80 x 2
+  Sector info = *medium->FindSector(0, 0, 9);
+  info.data[0xE3] = 0x19;  // now 40 x 1
+  ASSERT_TRUE(medium->WriteSector(0, 0, 8, info.data.data()));
+  const Bytes file = ReadFileBytes(path);
+  ASSERT_EQ(file.size(), 163840u);
+  EXPECT_EQ(file[3 * 4096], 0x77);  // cylinder 3 is logical track 3 now
+  EXPECT_EQ(file[8 * 256 + 0xE3], 0x19);
+}
+
+TEST(TrdImage, ReadOnlyFileIsWriteProtected) {
+  TempDir dir;
+  const std::string path = dir.Path("ro.trd");
+  CreateEmptyTrdosImage(path);
+  chmod(path.c_str(), 0444);
+  auto medium = OpenTrdImage(path, FloppyType::k1440K);
+  EXPECT_TRUE(medium->WriteProtected());
+}
+
+TEST(TrdImage, SecondUserIsRefused) {
+  TempDir dir;
+  const std::string path = dir.Path("busy.trd");
+  CreateEmptyTrdosImage(path);
+  auto first = OpenTrdImage(path, FloppyType::k1440K);
+  try {
+    OpenTrdImage(path, FloppyType::k1440K);
+    FAIL() << "a second writer got the image";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "disk image " + path + " is in use by another program");
+  }
+  first.reset();
+  EXPECT_NO_THROW(OpenTrdImage(path, FloppyType::k1440K));
+}
+
+TEST(TrdImage, UnusableImageStopsTheMachineWithAMessage) {
+  TempDir dir;
+  MachineConfig config;
+  config.floppies[0]->imagePath = dir.Path("");  // a folder
+  try {
+    Machine m(config);
+    FAIL() << "a folder became a disk";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("is not a regular file"), std::string::npos);
+  }
+}
+
+TEST(TrdImage, EmptyTrdosImage) {
+  TempDir dir;
+  const std::string path = dir.Path("sub/dir/empty.trd");
+  CreateEmptyTrdosImage(path);
+  const Bytes file = ReadFileBytes(path);
+  ASSERT_EQ(file.size(), 655360u);
+  const uint8_t* info = &file[8 * 256];
+  const Bytes expect = {0x00, 0x01, 0x16, 0x00, 0xF0, 0x09, 0x10, 0x00, 0x00, ' ',
+                        ' ',  ' ',  ' ',  ' ',  ' ',  ' ',  ' ',  ' ',  0x00, 0x00,
+                        ' ',  ' ',  ' ',  ' ',  ' ',  ' ',  ' ',  ' '};
+  EXPECT_EQ(Bytes(info + 0xE1, info + 0xFD), expect);
+  size_t nonZero = 0;
+  for (uint8_t b : file) nonZero += b != 0;
+  EXPECT_EQ(nonZero, 5u + 9u + 8u);  // nothing else: the catalogue is zero
+}
+
+}  // namespace
+}  // namespace hosted
