@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/hosted/dos_system.h"
-#include "platform/hosted/host_fs.h"
+#include "platform/hosted/dos/dos_system.h"
+#include "platform/hosted/dos/host_fs.h"
 #include "transfer_run.h"
 #include "trdos/trdos_session.h"
 

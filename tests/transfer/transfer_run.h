@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/floppy_system.h"
-#include "platform/hosted/trd_image.h"
+#include "platform/hosted/floppy/floppy_system.h"
+#include "platform/hosted/floppy/trd_image.h"
 #include "support/panel_rows.h"
 #include "support/plovex_run.h"
 #include "support/temp_dir.h"
