@@ -85,5 +85,37 @@ TEST(IsArchiveHeader, LooksAtNothingButTheChecksum) {
   }
 }
 
+TEST(ArchiveDataToCopy, LayoutsOfOtherProgramsAndTheLimits) {
+  struct Case {
+    uint8_t byte13;
+    uint8_t byte14;
+    uint32_t after;  // bytes the file holds after the header
+    bool accepted;
+    uint16_t bytes;
+  } cases[] = {
+      {0, 2, 512, true, 512},   // as this program writes it
+      {0, 2, 9000, true, 512},  // more behind it is not copied
+      {0, 2, 257, true, 257},   // short by 255: the last sector is filled
+      {0, 2, 256, false, 0},    // short by a whole sector
+      {0, 0, 0, true, 0},       // no data
+      {3, 0, 768, true, 768},   // three sectors counted in byte 13
+      {3, 0, 767, true, 3},     // too short for that: three bytes, as it says
+      {0xFF, 0, 65280, true, 65280},
+      {0, 0xFF, 65280, true, 65280},
+      {1, 0xFF, 70000, false, 0},  // more than 255 sectors
+  };
+  for (const Case& c : cases) {
+    ArchiveHeader h = HelloHeader();
+    h.dataSizeLow = c.byte13;
+    h.dataSizeHigh = c.byte14;
+    uint16_t bytes = 0;
+    EXPECT_EQ(ArchiveDataToCopy(h, c.after, bytes), c.accepted)
+        << int(c.byte13) << " " << int(c.byte14) << " " << c.after;
+    if (c.accepted) {
+      EXPECT_EQ(bytes, c.bytes) << int(c.byte13) << " " << int(c.byte14);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace transfer
