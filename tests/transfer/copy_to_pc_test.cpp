@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "floppy/floppy.h"
 #include "platform/dos.h"
 #include "platform/hosted/dos/dos_system.h"
 #include "platform/hosted/dos/host_fs.h"
@@ -261,6 +262,23 @@ TEST(CopyToPc, DiskChangedWithoutARereadCopiesNothingAndRereads) {
   EXPECT_FALSE(Shows(run, "Copy from TR-DOS"));
   EXPECT_EQ(run.Text(2, 47, 32), plovex_test::TrDosLine("WORLD", 'C', 256 - 7, 0x6000));
   EXPECT_EQ(run.Text(3, 47, 32), plovex_test::TrDosLine("HELLO", 'B', 256 - 7, 0x6001));
+}
+
+TEST(CopyToPc, TaswordKeepsTheMotorRunningBetweenChunksForTheCopyOnly) {
+  for (Mode mode : {Mode::Tasword, Mode::Archive}) {
+    SCOPED_TRACE(ModeName(mode));
+    PlovexRun run({}, HelloTextDisk(40));
+    run.Start();
+    const uint8_t usual = floppy::DiskParams().motorOffTicks;
+    Fault(run, 16 + 20, hosted::SectorFaults::BadDataCrc());
+    run.h().PressExtended(CopyKey(mode));
+    run.h().Press('\r');
+    ASSERT_TRUE(Shows(run, "Abort, Retry, Ignore, Fail?"));
+    EXPECT_EQ(floppy::DiskParams().motorOffTicks, mode == Mode::Tasword ? 90 : usual);
+    run.h().Press('F');
+    EXPECT_EQ(floppy::DiskParams().motorOffTicks, usual);
+    EXPECT_NE(usual, 90);
+  }
 }
 
 std::string DosCurrentDirectory(hosted::Machine& m) {
