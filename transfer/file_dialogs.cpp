@@ -16,7 +16,8 @@ constexpr uint16_t kPcDialogInner = kPcDialogWidth - 1;
 constexpr uint16_t kTrDosDialogWidth = 35;
 
 void GotoCentred(uint16_t width, uint16_t length) {
-  const uint16_t column = length < width ? static_cast<uint16_t>((width - length) / 2) : 0;
+  uint16_t column = 1;
+  if (length < width) column = static_cast<uint16_t>((width - length) / 2);
   platform::GotoXY(static_cast<uint8_t>(column < 1 ? 1 : column), 2);
 }
 
