@@ -281,13 +281,6 @@ TEST(CopyToPc, TaswordKeepsTheMotorRunningBetweenChunksForTheCopyOnly) {
   }
 }
 
-std::string DosCurrentDirectory(hosted::Machine& m) {
-  hosted::MachineScope scope(m);
-  char path[64];
-  platform::GetCurrentDirectory(0, path);
-  return std::string(1, static_cast<char>('A' + platform::CurrentDrive())) + ":\\" + path;
-}
-
 TEST(CopyToPc, AbortAtTheSectorPromptEndsTheProgramAndLeavesNoFileBehind) {
   PlovexRun run(
       [](hosted::MachineConfig& config) {
@@ -310,7 +303,7 @@ TEST(CopyToPc, AbortAtTheSectorPromptEndsTheProgramAndLeavesNoFileBehind) {
   ASSERT_TRUE(run.h().Ended());
   EXPECT_EQ(run.h().ExitCode(), 0);
   EXPECT_EQ(run.Row(0).substr(0, 16), " Plovex V2.15,  ");
-  EXPECT_EQ(DosCurrentDirectory(run.machine()), "C:\\WORK");
+  EXPECT_EQ(plovex_test::DosCurrentDirectory(run.machine()), "C:\\WORK");
   EXPECT_TRUE(FolderNames(run.Folder() + "/WORK/SUB").empty());
   EXPECT_EQ(trdos_test::ReadImage(run.ImagePath()), disk);
 }
