@@ -296,5 +296,27 @@ TEST(DeletePc, YesErasesAndOtherKeysCancel) {
   }
 }
 
+TEST(FileCommands, DoNothingOnADirectoryOrAnEmptyPanel) {
+  const uint8_t keys[] = {hosted::scan::F(5), hosted::scan::ShiftF(5), hosted::scan::AltF(5),
+                          hosted::scan::F(6), hosted::scan::F(8)};
+  for (const bool pcPanel : {false, true}) {
+    // An empty disk, and a folder with a directory only.
+    PlovexRun run([](hosted::MachineConfig& c) {
+      std::filesystem::create_directories(c.dosDrives['C'] + "/SUB");
+    });
+    if (pcPanel) {
+      StartInPcPanel(run);
+    } else {
+      run.Start();
+    }
+    const plovex_test::ScreenShot before = plovex_test::Shot(run);
+    for (const uint8_t key : keys) {
+      run.h().PressExtended(key);
+      EXPECT_EQ(plovex_test::Shot(run), before) << pcPanel << " " << int(key);
+    }
+    EXPECT_EQ(FolderNames(run.Folder()), std::vector<std::string>{"SUB"});
+  }
+}
+
 }  // namespace
 }  // namespace transfer_test
