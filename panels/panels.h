@@ -44,6 +44,8 @@ void InitPanels();
 Panel& GetPanel(uint8_t panel);
 uint8_t ActivePanel();
 void SetActivePanel(uint8_t panel);
+// The screen opens the two panel windows and hands them over here.
+void SetPanelWindows(platform::WindowHandle pcWindow, platform::WindowHandle trdosWindow);
 platform::WindowHandle PanelWindow(uint8_t panel);
 platform::WindowHandle ActiveWindow();
 uint8_t TrDosDrive();

@@ -38,7 +38,7 @@ uint8_t RunOnTerminal(Machine& machine, ProgramEntry entry) {
   TerminalSession session;
   Display& display = machine.Screen();
   display.AttachTerminal(&session, &session);
-  TerminalInput input(machine, session);
+  TerminalInput input(machine, display, session);
   struct Unhook {
     Machine& machine;
     ~Unhook() {
@@ -50,7 +50,11 @@ uint8_t RunOnTerminal(Machine& machine, ProgramEntry entry) {
   display.Redraw();
   input.NegotiateKeyboard();
   machine.Keys().SetSource(&input);
-  machine.SetPacing([&input](Nanos duration) { input.Pace(duration); });
+  // A wait made while no drive motor runs belongs to the screen and is lived
+  // through in real time; one made while a motor runs belongs to the drive.
+  machine.SetPacing([&machine, &input](Nanos duration) {
+    if (!machine.AnyMotorRunning()) input.Pace(duration);
+  });
   const uint8_t code = RunProgram(machine, entry);
   display.Flush();
   session.End(display.ScreenText());

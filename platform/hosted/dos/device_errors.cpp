@@ -1,6 +1,6 @@
 #include "platform/hosted/dos/device_errors.h"
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
@@ -24,7 +24,7 @@ int CriticalCode(int hostError, Access access) {
   }
 }
 
-DeviceOutcome TryDevice(Machine& machine, Access access, bool ignoreAllowed,
+DeviceOutcome TryDevice(Board& board, Access access, bool ignoreAllowed,
                         const std::function<int()>& attempt) {
   DeviceOutcome outcome;
   for (;;) {
@@ -35,7 +35,7 @@ DeviceOutcome TryDevice(Machine& machine, Access access, bool ignoreAllowed,
       return outcome;
     }
     // DOS passes the code in DI's low byte; the high byte is undefined.
-    const uint8_t reply = machine.InvokeCriticalVector(static_cast<uint16_t>(code));
+    const uint8_t reply = board.InvokeCriticalVector(static_cast<uint16_t>(code));
     if (reply == answer::kRetry) continue;
     if (reply == answer::kIgnore && ignoreAllowed) {
       outcome.ignored = true;

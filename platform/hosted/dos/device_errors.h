@@ -9,7 +9,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 
 // The critical error codes DOS passes in the low byte of DI.
 namespace critical {
@@ -52,7 +52,7 @@ struct DeviceOutcome {
 // is nothing to go on with (`ignoreAllowed` false) Ignore counts as Fail, as
 // DOS does where it does not allow Ignore. Answers outside 0, 1 and 3 count
 // as Fail too: an Abort must never reach DOS.
-DeviceOutcome TryDevice(Machine& machine, Access access, bool ignoreAllowed,
+DeviceOutcome TryDevice(Board& board, Access access, bool ignoreAllowed,
                         const std::function<int()>& attempt);
 
 }  // namespace hosted

@@ -130,7 +130,7 @@ uint16_t FileLayer::Create(std::string_view name, uint16_t& handle) {
     flags |= O_CREAT | O_EXCL;
   }
   int fd = -1;
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, false,
+  const DeviceOutcome o = TryDevice(folders_.board(), Access::kWrite, false,
                                     [&] { return folders_.fs().Open(target, flags, fd); });
   if (o.failed) return kFailOnInt24;
   if (o.hostError != 0) return DosErrorOf(o.hostError, dos_error::kPathNotFound);
@@ -149,7 +149,7 @@ uint16_t FileLayer::Open(std::string_view name, uint16_t& handle) {
   const std::string target = l.entry->target;
   const bool readOnly = (l.entry->attribute & attribute::kReadOnly) != 0;
   OpenFile file{-1, target, !readOnly, !readOnly};
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kOther, false, [&] {
+  const DeviceOutcome o = TryDevice(folders_.board(), Access::kOther, false, [&] {
     file.dosWritable = file.hostWritable = !readOnly;
     if (!readOnly) {
       const int e = folders_.fs().Open(target, O_RDWR, file.fd);
@@ -244,7 +244,7 @@ uint16_t FileLayer::ReadDirect(uint16_t handle, void* buffer, uint16_t count, ui
   if (f == nullptr) return kInvalidHandle;
   auto* bytes = static_cast<char*>(buffer);
   size_t total = 0;
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kRead, true, [&] {
+  const DeviceOutcome o = TryDevice(folders_.board(), Access::kRead, true, [&] {
     size_t got = 0;
     const int e = folders_.fs().Read(f->fd, f->path, bytes + total, count - total, got);
     total += got;
@@ -271,7 +271,7 @@ uint16_t FileLayer::WriteDirect(uint16_t handle, const void* buffer, uint16_t co
   if (!f->dosWritable) return dos_error::kAccessDenied;
   const auto* bytes = static_cast<const char*>(buffer);
   size_t total = 0;
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, true, [&] {
+  const DeviceOutcome o = TryDevice(folders_.board(), Access::kWrite, true, [&] {
     if (!f->hostWritable) return kReadOnly;
     if (count == 0) return folders_.fs().Truncate(f->fd, f->path);
     size_t put = 0;
@@ -311,8 +311,8 @@ uint16_t FileLayer::Erase(std::string_view name) {
   if (uint16_t code = folders_.CheckWritable(l.hostDir)) return code;
   // A link inside the drive goes, not what it points at.
   const std::string path = InFolder(l.hostDir, l.entry->hostName);
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, true,
-                                    [&] { return folders_.fs().Remove(path); });
+  const DeviceOutcome o =
+      TryDevice(folders_.board(), Access::kWrite, true, [&] { return folders_.fs().Remove(path); });
   if (o.failed) return kFailOnInt24;
   return DosErrorOf(o.hostError, dos_error::kFileNotFound);
 }
@@ -341,7 +341,7 @@ uint16_t FileLayer::Rename(std::string_view from, std::string_view to) {
   if (uint16_t code = folders_.CheckWritable(targetDir)) return code;
   const std::string oldPath = InFolder(l.hostDir, l.entry->hostName);
   const std::string newPath = InFolder(targetDir, *newName);
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, true,
+  const DeviceOutcome o = TryDevice(folders_.board(), Access::kWrite, true,
                                     [&] { return folders_.fs().Rename(oldPath, newPath); });
   if (o.failed) return kFailOnInt24;
   if (o.hostError == EEXIST || o.hostError == ENOTEMPTY) return dos_error::kAccessDenied;

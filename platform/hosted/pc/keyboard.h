@@ -13,7 +13,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 class Keyboard;
 
 class KeySource {
@@ -26,7 +26,7 @@ class KeySource {
 
 class Keyboard {
  public:
-  explicit Keyboard(Machine& machine);
+  explicit Keyboard(Board& board);
 
   // Input (from any thread).
   void PushChar(uint8_t c);
@@ -55,7 +55,7 @@ class Keyboard {
   bool ApplyShiftsAndPeek();
   void Wait();
 
-  Machine& machine_;
+  Board& board_;
   KeySource* source_ = nullptr;
   mutable std::mutex mutex_;
   std::deque<Entry> queue_;

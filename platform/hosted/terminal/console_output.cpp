@@ -1,6 +1,6 @@
 // Console output into the current window, and the line input with echo.
 #include "platform/console.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/terminal/display.h"
 #include "platform/runtime.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 hosted::WindowLayer& Output() {
   hosted::Current().NoteActivity();
-  return hosted::Current().Screen().Windows();
+  return hosted::CurrentDisplay().Windows();
 }
 
 constexpr uint8_t kBackspace = 0x08;

@@ -15,7 +15,11 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
+class Display;
+
+// The display of the current board, for the platform functions.
+Display& CurrentDisplay();
 
 // Hands the real terminal to a child program and takes it back.
 class TerminalControl {
@@ -29,7 +33,7 @@ class TerminalControl {
 
 class Display {
  public:
-  explicit Display(Machine& machine);
+  explicit Display(Board& board);
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -71,7 +75,7 @@ class Display {
  private:
   void UpdateBiosData();
 
-  Machine& machine_;
+  Board& board_;
   VideoMemory video_;
   WindowLayer windows_;
   TerminalRenderer renderer_;
