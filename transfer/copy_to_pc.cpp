@@ -62,14 +62,13 @@ enum class Outcome : uint8_t { Copied, Failed, FileGone };
 // From ReadCatalogue to CloseCatalogue: the sectors of the file into the
 // staged PC file, chunk by chunk. Every failure has been shown when it
 // returns.
-Outcome MoveData(CopyMode mode, uint16_t catalogueIndex, trdos::EntryHead head,
-                 StagedFile& staged) {
+Outcome MoveData(CopyMode mode, trdos::EntryHead head, StagedFile& staged) {
   trdos::ReadCatalogue(panels::TrDosDrive());
   if (trdos::TrdosStatus() != trdos::status::kSuccess) {
     trdos::CloseCatalogue(false);
     return Outcome::Failed;
   }
-  const uint16_t index = FindFileAgain(catalogueIndex, head);
+  const uint16_t index = FindFileAgain(head);
   if (index == trdos::kNoEntry) return Outcome::FileGone;
   const auto entry = static_cast<uint8_t>(index);
   trdos::GetEntry(entry, head);  // the disk's own start and length
@@ -119,9 +118,8 @@ Outcome MoveData(CopyMode mode, uint16_t catalogueIndex, trdos::EntryHead head,
 }  // namespace
 
 void CopyToPcDos(CopyMode mode) {
-  uint16_t catalogueIndex;
   trdos::EntryHead head;
-  if (!CursorTrDosFile(catalogueIndex, head)) return;
+  if (!CursorTrDosFile(head)) return;
   TrDosName shown;
   TrimmedName(head, shown);
 
@@ -160,7 +158,7 @@ void CopyToPcDos(CopyMode mode) {
   }
   if (mode == CopyMode::Tasword) TaswordBegin(staged.file);
 
-  const Outcome outcome = MoveData(mode, catalogueIndex, head, staged);
+  const Outcome outcome = MoveData(mode, head, staged);
   if (outcome != Outcome::Copied) {
     DiscardStagedFile(staged);
     platform::CloseWindow(dialog);

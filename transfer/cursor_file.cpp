@@ -8,11 +8,10 @@
 
 namespace transfer {
 
-bool CursorTrDosFile(uint16_t& catalogueIndex, trdos::EntryHead& head) {
+bool CursorTrDosFile(trdos::EntryHead& head) {
   const panels::Panel& p = panels::GetPanel(panels::kTrDosPanel);
   if (p.count == 0) return false;
-  catalogueIndex = panels::TrDosEntryAt(p.cursor);
-  trdos::GetEntry(static_cast<uint8_t>(catalogueIndex), head);
+  trdos::GetEntry(static_cast<uint8_t>(panels::TrDosEntryAt(p.cursor)), head);
   return true;
 }
 
@@ -23,17 +22,8 @@ const panels::PcEntry* CursorPcFile() {
   return e;
 }
 
-uint16_t FindFileAgain(uint16_t catalogueIndex, const trdos::EntryHead& head) {
-  uint16_t first = trdos::kNoEntry;
-  for (uint8_t i = 0; i < trdos::kCatalogueEntries; ++i) {
-    trdos::EntryHead e{};
-    trdos::GetEntry(i, e);
-    if (static_cast<uint8_t>(e.name[0]) == trdos::kEndMarker) break;
-    if (e.type != head.type || std::memcmp(e.name, head.name, trdos::kNameLength) != 0) continue;
-    if (i == catalogueIndex) return i;
-    if (first == trdos::kNoEntry) first = i;
-  }
-  return first;
+uint16_t FindFileAgain(const trdos::EntryHead& head) {
+  return trdos::FindEntryBytes(head.type, head.name);
 }
 
 void FileGoneFromDisk() {

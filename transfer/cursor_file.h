@@ -10,20 +10,19 @@
 
 namespace transfer {
 
-// The file under the TR-DOS panel's cursor: its catalogue index and its 13
-// catalogue bytes as the panel's cache holds them. False for an empty panel.
-bool CursorTrDosFile(uint16_t& catalogueIndex, trdos::EntryHead& head);
+// The file under the TR-DOS panel's cursor: its 13 catalogue bytes as the
+// panel's cache holds them. False for an empty panel.
+bool CursorTrDosFile(trdos::EntryHead& head);
 
 // The file under the PC-DOS panel's cursor; nullptr for an empty panel or
 // a directory.
 const panels::PcEntry* CursorPcFile();
 
 // After ReadCatalogue: the index of that file on the disk now in the drive,
-// found by its 8 name bytes as they stand and its type (the entry at the
-// panel's index first, so that of two entries alike the one under the
-// cursor is taken). kNoEntry when the disk no longer holds it: it was
-// changed without a reread.
-uint16_t FindFileAgain(uint16_t catalogueIndex, const trdos::EntryHead& head);
+// found by its 8 name bytes as they stand and its type (the first entry
+// alike, as the layer's own look-ups take it). kNoEntry when the disk no
+// longer holds it: it was changed without a reread.
+uint16_t FindFileAgain(const trdos::EntryHead& head);
 
 // What a command does when FindFileAgain fails: it closes the catalogue
 // without writing and rereads the TR-DOS panel, so that the panel shows the

@@ -19,9 +19,8 @@ namespace transfer {
 namespace {
 
 void DeleteTrDosFile() {
-  uint16_t catalogueIndex;
   trdos::EntryHead head;
-  if (!CursorTrDosFile(catalogueIndex, head)) return;
+  if (!CursorTrDosFile(head)) return;
 
   const platform::WindowHandle dialog = shell::OpenDialogWindow(29, 10, 64, 15);
   platform::GotoXY(10, 1);
@@ -40,7 +39,7 @@ void DeleteTrDosFile() {
     platform::CloseWindow(dialog);
     return;
   }
-  const uint16_t index = FindFileAgain(catalogueIndex, head);
+  const uint16_t index = FindFileAgain(head);
   if (index == trdos::kNoEntry) {
     platform::CloseWindow(dialog);
     FileGoneFromDisk();

@@ -19,9 +19,8 @@ namespace transfer {
 namespace {
 
 void RenameTrDosFile() {
-  uint16_t catalogueIndex;
   trdos::EntryHead head;
-  if (!CursorTrDosFile(catalogueIndex, head)) return;
+  if (!CursorTrDosFile(head)) return;
   TrDosName name;
   TrimmedName(head, name);
 
@@ -44,7 +43,7 @@ void RenameTrDosFile() {
     platform::CloseWindow(dialog);
     return;
   }
-  const uint16_t index = FindFileAgain(catalogueIndex, head);
+  const uint16_t index = FindFileAgain(head);
   if (index == trdos::kNoEntry) {
     platform::CloseWindow(dialog);
     FileGoneFromDisk();
