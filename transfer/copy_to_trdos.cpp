@@ -213,8 +213,9 @@ void CopyToTrDos(CopyMode mode) {
   const panels::PcEntry* entry = CursorPcFile();
   if (entry == nullptr) return;
   Source s = {};
-  for (uint16_t i = 0; i < sizeof entry->name && entry->name[i] != 0; ++i)
+  for (uint16_t i = 0; i < sizeof entry->name && entry->name[i] != 0; ++i) {
     s.name[i] = entry->name[i];
+  }
   platform::OpenFile(s.file, s.name);
   if (mode == CopyMode::Tasword) TaswordBegin(s.file);
   if (!errors::DosResultOk()) return;
