@@ -1,5 +1,4 @@
-// What the rename and delete dialogs share: where a file's name stands and
-// the delete question's answer.
+// What the rename and delete dialogs share: the line that names the file.
 #pragma once
 
 #include <cstdint>

@@ -134,6 +134,8 @@ TEST(CopyToTrDos, DefaultNamesEditedNamesAndReplacing) {
                                          8));
   EXPECT_EQ(NameOf(disk, 1), "OLD     ");
   EXPECT_EQ(NameOf(disk, 2), "OLD     ");
+  EXPECT_EQ(EntryOf(disk, 1).head.type, 'B');
+  EXPECT_EQ(EntryOf(disk, 2).head.type, 'C');
   EXPECT_EQ(EntryOf(disk, 2).FirstLogicalSector(), 16 + 5);  // after the last file
   EXPECT_EQ(InfoOf(disk).deletedCount, 1);
   EXPECT_EQ(InfoOf(disk).fileCount, 3);
@@ -143,6 +145,19 @@ TEST(CopyToTrDos, DefaultNamesEditedNamesAndReplacing) {
   t.run.h().Press('\r');
   t.run.h().Press('n');  // declined: nothing changes
   EXPECT_EQ(t.Image(), once);
+
+  TrdImage otherType;
+  otherType.Add("OLD", 'B', 3);
+  PcToTrDos u({{"OLD", Numbered(100)}}, otherType);
+  u.Copy(Mode::Transparent);
+  u.run.h().Press('\r');
+  EXPECT_FALSE(Shows(u.run, "Output file exists"));
+  disk = u.Image();
+  EXPECT_EQ(NameOf(disk, 0), "OLD     ");
+  EXPECT_EQ(EntryOf(disk, 0).head.type, 'B');
+  EXPECT_EQ(NameOf(disk, 1), "OLD     ");
+  EXPECT_EQ(EntryOf(disk, 1).head.type, 'C');
+  EXPECT_EQ(InfoOf(disk).deletedCount, 0);
 }
 
 TEST(CopyToTrDos, TaswordTextUpTo320Lines) {
