@@ -22,6 +22,27 @@ void DiscardWaitingKeys() {
   while (platform::KeyAvailable()) platform::ReadKey();
 }
 
+namespace {
+
+// The first byte of the key; the scan code of an extended key is read too.
+uint8_t ReadWholeKey() {
+  DiscardWaitingKeys();
+  const uint8_t key = platform::ReadKey();
+  if (key == 0) platform::ReadKey();
+  return key;
+}
+
+}  // namespace
+
+void WaitForAnyKey() {
+  ReadWholeKey();
+}
+
+bool ReadYesNoKey() {
+  const uint8_t key = ReadWholeKey();
+  return key == 13 || key == 'Y' || key == 'y';
+}
+
 uint16_t TextLength(const char* text) {
   uint16_t n = 0;
   while (text[n] != 0) ++n;

@@ -34,5 +34,7 @@ const char* DosErrorText(uint16_t code);
 // True when the file layer's last operation succeeded; otherwise shows the
 // DOS error box, waits for a key and answers false.
 bool DosResultOk();
+// The DOS error box for a code, for a failure the caller found itself.
+void ShowDosError(uint16_t code);
 
 }  // namespace errors
