@@ -190,7 +190,7 @@ TEST(PlovexEndToEnd, CopiesBothWaysInEveryModeRenamesDeletesAndSqueezes) {
   };
 
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("WORLD     C")) << session.Capture();
 
