@@ -75,7 +75,8 @@ bool EscapePressed() {
   return false;
 }
 
-void Abort(const char* message) {
+// The disk's format ends here, with a line of its own.
+void StopFormat(const char* message) {
   platform::WriteLineEnd();
   WriteLine(message);
   g_state.formatAborted = true;
@@ -113,11 +114,17 @@ void FormatDisk(const Build& build) {
   uint8_t column = 0;
   for (uint8_t c = 0; c < format.cylinders; ++c) {
     for (uint8_t h = 0; h < format.sides; ++h) {
-      if (EscapePressed()) return Abort("Stop");
+      if (EscapePressed()) {
+        StopFormat("Stop");
+        return;
+      }
       floppy::FormatTrackChecked(g_state.targetDrive, RateCode(), c, h);
       const uint8_t status = floppy::TrackStatus();
-      if (status == floppy::track_status::kWriteProtected) return Abort("Floppy write protected");
-      if (status != floppy::track_status::kSuccess) return Abort("Error");
+      if (status != floppy::track_status::kSuccess) {
+        StopFormat(status == floppy::track_status::kWriteProtected ? "Floppy write protected"
+                                                                   : "Error");
+        return;
+      }
       platform::WriteChar('F');
       floppy::VerifyTrackChecked(g_state.targetDrive, RateCode(), c, h);
       platform::WriteBackspace();
