@@ -1,6 +1,7 @@
 #include "errors/alert_window.h"
 
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "shell/colour_scheme.h"
 #include "shell/window_frames.h"
 
@@ -16,6 +17,8 @@ platform::WindowHandle OpenAlertWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8
 }
 
 void DiscardWaitingKeys() {
+  // A redirected input is a script whose answers must arrive in order.
+  if (!platform::InputIsConsole()) return;
   while (platform::KeyAvailable()) platform::ReadKey();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "errors/critical_error.h"
 #include "floppy/floppy.h"
 #include "panels/current_path.h"
 #include "panels/panels.h"
@@ -97,6 +98,7 @@ void PlovexMain() {
   // Module bodies, in the order of use.
   floppy::FloppyInit();
   InitUserInterface();
+  errors::InitErrorReporting(errors::kPlovexPrompt);
   trdos::TrdosInit();
   panels::InitPanels();
 

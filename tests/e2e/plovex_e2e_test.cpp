@@ -49,6 +49,16 @@ class PlovexInTmux {
   trdos_test::TempFolder temp_;
 };
 
+// Waits for the drive window of start-up at the end of its slide-in, and a
+// little longer: keys typed while it slides are waiting when it asks, and
+// it throws them away, as on a PC.
+bool WaitForDriveChoice(const TmuxSession& session) {
+  const std::string inPlace = "\u2502" + std::string(29, ' ') + "\u2551Choose TR-DOS drive";
+  if (!session.WaitFor(inPlace)) return false;
+  session.WaitFor("\x01never\x01", 300);
+  return true;
+}
+
 // Polls until the text has left the screen.
 bool WaitGone(const TmuxSession& session, const std::string& text) {
   for (int i = 0; i < 200; ++i) {
@@ -62,7 +72,7 @@ TEST(PlovexEndToEnd, StartsRunsTheLoopAndEndsOnF10) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("Free sec: 2536; Del files: 0")) << session.Capture();
   ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
@@ -79,7 +89,7 @@ TEST(PlovexEndToEnd, HelpAndTheQuitQuestion) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
   session.SendKeys({"F1"});
@@ -107,7 +117,7 @@ TEST(PlovexEndToEnd, BothListsTheBarAndAFolderAndBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("world     C")) << session.Capture();
   std::string screen = session.Capture();
@@ -180,7 +190,7 @@ TEST(PlovexEndToEnd, CopiesBothWaysInEveryModeRenamesDeletesAndSqueezes) {
   };
 
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("WORLD     C")) << session.Capture();
 

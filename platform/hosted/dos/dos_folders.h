@@ -35,7 +35,7 @@ class DosFolders {
   uint16_t List(uint8_t drive, const std::string& hostDir, std::vector<FolderEntry>& entries);
   // Before an entry is made, removed or renamed: a folder this user may not
   // write, or on a read-only file system, is a write-protected disk.
-  uint16_t CheckWritable(const std::string& hostDir);
+  uint16_t CheckWritable(uint8_t drive, const std::string& hostDir);
   // The DOS directories of a host folder inside the drive; false when it is
   // not inside or cannot be reached.
   bool DirsOf(uint8_t drive, const std::string& hostFolder, std::vector<std::string>& dirs);

@@ -67,7 +67,7 @@ void Board::InstallBios() {
   // DOS's own Ctrl+Break handler ends the program through its termination
   // chain; the critical-error handler of DOS fails the call.
   SetVector(0x23, RegisterHandler([this] { runtime_->End(0); }));
-  SetVector(0x24, RegisterCriticalHandler([](uint16_t) -> uint8_t { return 3; }));
+  SetVector(0x24, RegisterCriticalHandler([](uint16_t, uint16_t) -> uint8_t { return 3; }));
 }
 
 void Board::ScheduleNextTick() {
@@ -113,7 +113,8 @@ platform::FarPtr Board::RegisterHandler(std::function<void()> handler) {
   return {kProgramHandlerSegment, static_cast<uint16_t>(handlers_.size() * 16)};
 }
 
-platform::FarPtr Board::RegisterCriticalHandler(std::function<uint8_t(uint16_t)> handler) {
+platform::FarPtr Board::RegisterCriticalHandler(
+    std::function<uint8_t(uint16_t, uint16_t)> handler) {
   criticalHandlers_.push_back(std::move(handler));
   return {kCriticalHandlerSegment, static_cast<uint16_t>(criticalHandlers_.size() * 16)};
 }
@@ -142,13 +143,13 @@ void Board::InvokeVector(uint8_t number) {
   }
 }
 
-uint8_t Board::InvokeCriticalVector(uint16_t di) {
+uint8_t Board::InvokeCriticalVector(uint16_t ax, uint16_t di) {
   const platform::FarPtr v = Vector(0x24);
   const size_t index = v.offset / 16u;
   if (v.segment == kCriticalHandlerSegment && v.offset % 16 == 0 && index >= 1 &&
       index <= criticalHandlers_.size()) {
-    std::function<uint8_t(uint16_t)> handler = criticalHandlers_[index - 1];
-    return handler(di);
+    std::function<uint8_t(uint16_t, uint16_t)> handler = criticalHandlers_[index - 1];
+    return handler(ax, di);
   }
   ++badVectorCalls_;
   return 3;

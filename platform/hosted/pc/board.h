@@ -58,11 +58,12 @@ class Board {
   // Handlers are host functions behind far addresses; invoking a vector
   // calls what its address names. Unknown addresses count as faults.
   platform::FarPtr RegisterHandler(std::function<void()> handler);
-  platform::FarPtr RegisterCriticalHandler(std::function<uint8_t(uint16_t)> handler);
+  platform::FarPtr RegisterCriticalHandler(std::function<uint8_t(uint16_t, uint16_t)> handler);
   platform::FarPtr Vector(uint8_t number) const;
   void SetVector(uint8_t number, platform::FarPtr address);
   void InvokeVector(uint8_t number);
-  uint8_t InvokeCriticalVector(uint16_t di);
+  // DOS meets a device error: AX and DI as DOS passes them; the answer for AL.
+  uint8_t InvokeCriticalVector(uint16_t ax, uint16_t di);
   uint32_t BadVectorCalls() const { return badVectorCalls_; }
 
   // --- time ---
@@ -131,7 +132,7 @@ class Board {
   uint64_t nextTick_ = 1;
   uint32_t badVectorCalls_ = 0;
   std::vector<std::function<void()>> handlers_;
-  std::vector<std::function<uint8_t(uint16_t)>> criticalHandlers_;
+  std::vector<std::function<uint8_t(uint16_t, uint16_t)>> criticalHandlers_;
   std::function<void(Nanos)> pace_;
   std::vector<std::pair<const void*, void*>> devices_;
 

@@ -36,6 +36,11 @@ uint8_t ReadKey() {
   return c;
 }
 
+bool InputIsConsole() {
+  hosted::DosCall call;
+  return !Current().Config().inputRedirected;
+}
+
 bool DosCallActive() {
   return Current().Run().DosCallActive();
 }

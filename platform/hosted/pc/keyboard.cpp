@@ -42,7 +42,16 @@ void Keyboard::Wait() {
   }
 }
 
+void Keyboard::Poll() {
+  if (source_ != nullptr) source_->Poll(*this);
+}
+
 bool Keyboard::KeyAvailable() {
+  if (ApplyShiftsAndPeek()) {
+    activityAtEmptyPoll_ = UINT64_MAX;
+    return true;
+  }
+  Poll();
   if (ApplyShiftsAndPeek()) {
     activityAtEmptyPoll_ = UINT64_MAX;
     return true;

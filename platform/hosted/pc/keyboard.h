@@ -22,6 +22,9 @@ class KeySource {
   // Called on the program's thread when the program waits for a key and
   // none is queued. Returns when input may have arrived.
   virtual void WaitForInput(Keyboard& keyboard) = 0;
+  // A single look at the keyboard with none queued (Esc between two track
+  // sides): what was typed meanwhile comes in, without waiting.
+  virtual void Poll(Keyboard& /*keyboard*/) {}
 };
 
 class Keyboard {
@@ -54,6 +57,7 @@ class Keyboard {
   // is at the head afterwards.
   bool ApplyShiftsAndPeek();
   void Wait();
+  void Poll();
 
   Board& board_;
   KeySource* source_ = nullptr;

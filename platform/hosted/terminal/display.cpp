@@ -58,7 +58,13 @@ void Display::DetachTerminal() {
   released_ = false;
 }
 
+LineOutput* Display::LinesOfFullScreen() {
+  if (lines_ == nullptr || windows_.Current() != windows_.FullScreen()) return nullptr;
+  return lines_;
+}
+
 void Display::Flush() {
+  if (lines_ != nullptr) lines_->Flush(windows_);
   if (sink_ == nullptr || released_) return;
   const std::string bytes = renderer_.Render(video_);
   if (!bytes.empty()) sink_->Write(bytes);

@@ -31,6 +31,23 @@ class TerminalControl {
   virtual void Reclaim() = 0;
 };
 
+// The front end of a line program (the formatters): what the console writes
+// into the full-screen window, as a stream, instead of a drawn screen.
+class LineOutput {
+ public:
+  virtual ~LineOutput() = default;
+  virtual void Glyph(uint8_t c) = 0;
+  virtual void LineEnd() = 0;
+  // The cursor one column back (a backspace), and line input taking its
+  // last character back.
+  virtual void Back() = 0;
+  virtual void EraseBack() = 0;
+  // The program is about to wait: what is pending goes out, and a window
+  // open over the full-screen one (the critical-error box) is shown as the
+  // lines of its text.
+  virtual void Flush(const WindowLayer& windows) = 0;
+};
+
 class Display {
  public:
   explicit Display(Board& board);
@@ -47,6 +64,10 @@ class Display {
 
   // --- the terminal ---
   void AttachTerminal(TerminalSink* sink, TerminalControl* control = nullptr);
+  // A line program's front end instead (nullptr: none).
+  void AttachLines(LineOutput* lines) { lines_ = lines; }
+  // The line front end, when the console writes into the full-screen window.
+  LineOutput* LinesOfFullScreen();
   void DetachTerminal();
   // Sends what changed since the last flush.
   void Flush();
@@ -81,6 +102,7 @@ class Display {
   TerminalRenderer renderer_;
   TerminalSink* sink_ = nullptr;
   TerminalControl* control_ = nullptr;
+  LineOutput* lines_ = nullptr;
   bool released_ = false;
 };
 

@@ -126,6 +126,11 @@ void TerminalInput::WaitForInput(Keyboard& keyboard) {
   board_.Step(static_cast<Nanos>(elapsed.count()));
 }
 
+void TerminalInput::Poll(Keyboard& keyboard) {
+  std::string bytes;
+  if (ReadBytes(0, bytes)) Decode(bytes, keyboard);
+}
+
 void TerminalInput::Pace(Nanos duration) {
   RefreshScreen();
   std::this_thread::sleep_for(std::chrono::nanoseconds(duration));

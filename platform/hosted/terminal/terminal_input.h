@@ -33,6 +33,7 @@ class TerminalInput : public KeySource {
   void NegotiateKeyboard();
 
   void WaitForInput(Keyboard& keyboard) override;
+  void Poll(Keyboard& keyboard) override;
   void Pace(Nanos duration);
   // Redraws everything when the terminal asked for it, then flushes.
   void RefreshScreen();
