@@ -30,6 +30,8 @@ constexpr uint16_t kCylinderLimit = 256;
 
 // Whether the controller was reset with the drive's rate since start-up.
 bool g_rateSetOn[kDriveCount];
+// Sectors skipped with Ignore at the sector error prompt since start-up.
+uint32_t g_ignored = 0;
 
 // One step of a transfer: where it starts and how many whole sectors of
 // that track side it moves (0: one partial sector through the bounce buffer).
@@ -140,6 +142,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
         case errors::sector_answer::kIgnore: {
           // Skip one sector; its bytes in the buffer stay as they were.
           const uint16_t skip = byteCount > kSectorBytes ? kSectorBytes : byteCount;
+          ++g_ignored;
           byteCount = static_cast<uint16_t>(byteCount - skip);
           offset += skip;
           logicalSector = static_cast<uint16_t>(logicalSector + 1);
@@ -167,6 +170,11 @@ namespace internal {
 
 void ResetTransfers() {
   for (bool& set : g_rateSetOn) set = false;
+  g_ignored = 0;
+}
+
+uint32_t IgnoredSectors() {
+  return g_ignored;
 }
 
 }  // namespace internal
