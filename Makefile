@@ -2,9 +2,10 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
+DOS_BUILD   ?= build-dos
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan run test bench format clean
+.PHONY: all deps build asan dos run test bench format clean
 
 all: build
 
@@ -18,6 +19,12 @@ build: deps
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLOVEX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+# The real DOS programs (.EXE) in $(DOS_BUILD)/, with their sizes.
+dos: deps
+	@cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake >/dev/null
+	@cmake --build $(DOS_BUILD) -j $(JOBS)
+	@tools/dos-sizes.sh $(DOS_BUILD)
 
 run: build
 	@$(BUILD)/bin/plovex $(ARGS)
@@ -38,4 +45,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(DOS_BUILD)
