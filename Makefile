@@ -29,7 +29,7 @@ dos: deps
 run: build
 	@$(BUILD)/bin/plovex $(ARGS)
 
-test: build asan
+test: build asan dos
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizers =="

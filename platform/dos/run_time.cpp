@@ -62,9 +62,9 @@ void ShowFatalMessage() {
 }
 
 [[noreturn]] void Exit() {
-  SnapshotAtEnd();
   RestoreRunTimeVectors();
   ShowFatalMessage();
+  SnapshotAtEnd();
   InterruptRegisters r = ProgramRegisters();
   r.eax = 0x4C00u | g_exitCode;
   Interrupt(0x21, r);

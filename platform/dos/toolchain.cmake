@@ -14,11 +14,13 @@ get_filename_component(PLOVEX_DOS_DIR ${CMAKE_CURRENT_LIST_DIR} ABSOLUTE)
 # No C or C++ library: only the compiler's own <stdint.h> and <stddef.h>,
 # and the few headers of platform/dos/include. No exceptions, RTTI, unwind
 # tables, stack protector or CET instructions (not on a 386); the stack at
-# 4-byte alignment; address 0 is memory (the program segment prefix).
+# 4-byte alignment; address 0 is memory. String instructions go through the
+# platform's memcpy and memset: the ones the compiler writes itself would use
+# 16-bit addresses (SI, DI) and wrap at 64 KiB.
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie \
 -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector -fcf-protection=none \
--mpreferred-stack-boundary=2 -fno-threadsafe-statics -fno-delete-null-pointer-checks \
+-mpreferred-stack-boundary=2 -mstringop-strategy=libcall -fno-threadsafe-statics -fno-delete-null-pointer-checks \
 -ffunction-sections -fdata-sections -nostdinc -nostdinc++ \
 -isystem ${PLOVEX_DOS_DIR}/include -isystem ${PLOVEX_DOS_COMPILER_INCLUDE}")
 
