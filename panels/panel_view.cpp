@@ -58,9 +58,14 @@ void DrawPanelLines(uint8_t panel, uint8_t firstRow, uint16_t firstIndex, uint8_
 }
 
 void RedrawPanel() {
-  const uint8_t panel = ActivePanel();
   platform::ShowOnTop(ActiveWindow());
   HideCursorBar();
+  RefreshPanel(ActivePanel());
+}
+
+void RefreshPanel(uint8_t panel) {
+  const platform::WindowHandle window = PanelWindow(panel);
+  platform::SelectWindow(window);
   RereadPanel(panel);
   DrawPanelLines(panel, kFirstEntryRow, 0, kEntryRows);
   const shell::ColourScheme& c = shell::Colours();
@@ -71,12 +76,12 @@ void RedrawPanel() {
   if (panel == kPcPanel) {
     PathText path;
     GetCurrentPath(path);
-    AbbreviatePath(path, InnerWidth(ActiveWindow()));
+    AbbreviatePath(path, InnerWidth(window));
     platform::WriteText(path);
   } else {
     ShowFreeSpace();
   }
-  ShowCursorBar();
+  if (panel == ActivePanel()) ShowCursorBar();
 }
 
 void ShowCursorBar() {

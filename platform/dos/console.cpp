@@ -41,6 +41,12 @@ void WriteLineEnd() {
   Output().LineEnd();
 }
 
+void WriteBackspace() {
+  dos::WindowLayer& out = Output();
+  if (out.CursorColumn() <= 1) return;
+  out.GotoXY(static_cast<uint8_t>(out.CursorColumn() - 1), out.CursorRow());
+}
+
 void WriteNumber(uint32_t value, uint8_t width) {
   char digits[260];
   UnsignedToText(value, width, digits, sizeof digits);

@@ -52,6 +52,14 @@ void ParseFileName(const char* text, char fcbName[11]) {
   for (uint8_t i = 0; i < 11; ++i) fcbName[i] = static_cast<char>(fcb[1 + i]);
 }
 
+// Handle 0 is a device (bit 7) and the console's input (bit 0).
+bool InputIsConsole() {
+  dos::InterruptRegisters r = dos::DosRegisters(0x44);
+  r.ebx = 0;
+  if (dos::CallDos(r) != 0) return true;
+  return (dos::Word(r.edx) & 0x81) == 0x81;
+}
+
 bool VerifySwitch() {
   dos::InterruptRegisters r = dos::DosRegisters(0x54);
   dos::CallDos(r);

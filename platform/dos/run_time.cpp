@@ -10,6 +10,7 @@
 #include "platform/dos/key_script.h"
 #include "platform/dos/real_mode.h"
 #include "platform/dos/vectors.h"
+#include "platform/interrupts.h"
 #include "platform/runtime.h"
 
 extern "C" {
@@ -31,8 +32,6 @@ char g_fatalMessage[128];
 
 constexpr uint8_t kAnswerIgnore = 0;
 constexpr uint8_t kAnswerFail = 3;
-constexpr uint8_t kIgnoreAllowed = 0x20;  // AH of the critical error
-constexpr uint8_t kFailAllowed = 0x08;
 
 void KeepMessage(const char* message) {
   if (g_fatalMessage[0] != 0) return;
@@ -85,13 +84,20 @@ void ShowFatalMessage() {
   Exit();
 }
 
+// What the handler answers DOS when the program ends from inside it: Fail,
+// or Ignore where DOS allows only that. Any other answer than those DOS
+// allows would make DOS end the program itself, behind the chain.
+uint8_t LeavingAnswer() {
+  using namespace platform::critical_allowed;
+  const auto allowed = static_cast<uint8_t>(CriticalAllowed >> 8);
+  return (allowed & kFail) == 0 && (allowed & kIgnore) != 0 ? kAnswerIgnore : kAnswerFail;
+}
+
 [[noreturn]] void End(uint8_t exitCode) {
   if (InCriticalHandler != 0) {
     g_exitCode = exitCode;
     g_endPending = true;
-    const uint8_t allowed = static_cast<uint8_t>(CriticalAllowed >> 8);
-    const bool ignoreOnly = (allowed & kFailAllowed) == 0 && (allowed & kIgnoreAllowed) != 0;
-    AbandonCriticalHandler(ignoreOnly ? kAnswerIgnore : kAnswerFail);
+    AbandonCriticalHandler(LeavingAnswer());
   }
   Finish(exitCode);
 }
@@ -111,9 +117,7 @@ void FinishPendingEnd() {
 // at once, without asking the user again.
 bool EndPendingAnswer(uint8_t& answer) {
   if (!g_endPending) return false;
-  const uint8_t allowed = static_cast<uint8_t>(CriticalAllowed >> 8);
-  answer = (allowed & kFailAllowed) == 0 && (allowed & kIgnoreAllowed) != 0 ? kAnswerIgnore
-                                                                            : kAnswerFail;
+  answer = LeavingAnswer();
   return true;
 }
 

@@ -345,7 +345,8 @@ HandlerSlotsEnd:
 	addw	$2, %sp
 	iretw
 
-# Vector 24h: DOS passes the error in DI and takes the answer in AL. The
+# Vector 24h: DOS passes AX (AH: the kind of access and the answers it
+# allows) and the error in DI, and takes the answer in AL. The
 # frame is remembered so that the run time can leave the handler early with
 # an answer of its own (AbandonCriticalHandler) when the program ends from
 # inside it.
@@ -364,8 +365,10 @@ CriticalEntry:
 	movl	%esp, .LcriticalFrame
 	movb	$1, InCriticalHandler
 	pushl	%edi
-	calll	*CriticalHandlerPointer
-	addl	$4, %esp
+	movzwl	%si, %esi
+	pushl	%esi
+	calll	*CriticalHandlerPointer	# (AX, DI)
+	addl	$8, %esp
 .Lcritical_return:
 	movb	$0, InCriticalHandler
 	LEAVE_PROGRAM_STACK

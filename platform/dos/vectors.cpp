@@ -14,7 +14,7 @@ void CriticalEntry();
 void GeneralProtectionEntry();
 extern uint32_t PreviousVector0D;
 extern platform::InterruptHandler HandlerTable[8];
-extern uint8_t (*CriticalHandlerPointer)(uint16_t di);
+extern platform::CriticalErrorHandler CriticalHandlerPointer;
 }
 
 namespace dos {
@@ -36,17 +36,17 @@ uint16_t CodeOffset(void (*code)()) {
 }
 
 // What start.S calls for vector 24h.
-uint8_t CriticalDispatch(uint16_t di) {
+uint8_t CriticalDispatch(uint16_t ax, uint16_t di) {
   uint8_t answer = kAnswerFail;
   if (EndPendingAnswer(answer)) return answer;
-  return g_criticalHandler != nullptr ? g_criticalHandler(di) : kAnswerFail;
+  return g_criticalHandler != nullptr ? g_criticalHandler(ax, di) : kAnswerFail;
 }
 
 void EndOnBreak() {
   platform::EndProgram(0);
 }
 
-uint8_t FailEveryCriticalError(uint16_t) {
+uint8_t FailEveryCriticalError(uint16_t, uint16_t) {
   return kAnswerFail;
 }
 

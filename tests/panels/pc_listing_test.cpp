@@ -263,7 +263,7 @@ TEST(PcListing, EntriesLostBetweenThePassesAreNotListed) {
     ToPcPanel(run);
     hosted::Machine& m = run.machine();
     // Whatever handler the program has, DOS gets Fail.
-    m.SetVector(0x24, m.RegisterCriticalHandler([](uint16_t) -> uint8_t { return 3; }));
+    m.SetVector(0x24, m.RegisterCriticalHandler([](uint16_t, uint16_t) -> uint8_t { return 3; }));
     const std::string folder = run.Folder();
     BetweenThePasses hook(m, [&] {
       if (c.readError) {

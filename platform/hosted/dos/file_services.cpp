@@ -8,7 +8,7 @@
 #include "platform/files.h"
 #include "platform/hosted/dos/dos_system.h"
 #include "platform/hosted/dos/file_layer.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/runtime.h"
 
 namespace platform {
@@ -19,13 +19,13 @@ constexpr hosted::Nanos kFileCallTime = 20 * hosted::kMicro;
 
 hosted::FileLayer& Layer() {
   hosted::Current().Step(kFileCallTime);
-  return hosted::Current().Dos().Files();
+  return hosted::CurrentDos().Files();
 }
 
 // Called after the guard is released: the stop runs the termination chain,
 // whose procedures make DOS calls of their own.
 void Finish(uint16_t code) {
-  hosted::FileLayer& layer = hosted::Current().Dos().Files();
+  hosted::FileLayer& layer = hosted::CurrentDos().Files();
   layer.SetLastError(code);
   if (code != 0 && layer.AutoStop()) {
     char message[64];
@@ -37,11 +37,11 @@ void Finish(uint16_t code) {
 }  // namespace
 
 void SetFileAutoStop(bool on) {
-  hosted::Current().Dos().Files().SetAutoStop(on);
+  hosted::CurrentDos().Files().SetAutoStop(on);
 }
 
 uint16_t FileError() {
-  return hosted::Current().Dos().Files().LastError();
+  return hosted::CurrentDos().Files().LastError();
 }
 
 void ChangeDirectory(const char* path) {
@@ -133,7 +133,7 @@ void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
 void WriteFileByte(FileHandle& file, uint8_t value) {
   uint16_t code = kInvalidHandle;
   if (file.open) {
-    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::FileLayer& layer = hosted::CurrentDos().Files();
     hosted::DosCall call;
     code = layer.WriteByte(file.handle, value);
   }
@@ -150,7 +150,7 @@ uint8_t ReadFileByte(FileHandle& file) {
   uint8_t value = 0;
   bool got = false;
   if (file.open) {
-    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::FileLayer& layer = hosted::CurrentDos().Files();
     hosted::DosCall call;
     code = layer.ReadByte(file.handle, value, got);
   }

@@ -27,7 +27,12 @@ class TerminalSession : public TerminalSink, public TerminalControl {
   // 80 x 25. Looks, changes nothing.
   static std::string Problem();
 
-  TerminalSession();
+  // The full screen: the alternate screen, raw keys, our cursor. Lines: raw
+  // keys alone, for a line program that writes where the terminal's cursor
+  // stands and leaves its lines there.
+  enum class Use : uint8_t { kFullScreen, kLines };
+
+  explicit TerminalSession(Use use = Use::kFullScreen);
   ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -48,6 +53,7 @@ class TerminalSession : public TerminalSink, public TerminalControl {
   static bool TakeRedrawRequest();
 
  private:
+  Use use_;
   bool linuxConsole_ = false;
   bool kitty_ = false;
   bool ended_ = false;
