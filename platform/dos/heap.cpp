@@ -5,6 +5,7 @@
 
 #include "platform/dos/dos_call.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/run_time.h"
 #include "platform/runtime.h"
 
 namespace platform {
@@ -13,6 +14,11 @@ namespace {
 
 constexpr uint16_t kControlBlocksDestroyed = 7;
 constexpr uint32_t kMostParagraphs = 0xFFFF;
+
+// Bytes of conventional memory the heap holds, memory control blocks
+// included, and the most it has held.
+uint32_t g_heldBytes = 0;
+uint32_t g_peakBytes = 0;
 
 [[noreturn]] void CorruptHeap() {
   FatalStop("Storage, Fatal error : Corrupt heap");
@@ -28,6 +34,11 @@ uint16_t Owner(uint16_t segment) {
 uint8_t Signature(uint16_t segment) {
   return *static_cast<volatile uint8_t*>(dos::PointerAt((uint32_t{segment} - 1) * 16));
 }
+uint32_t BlockBytes(uint16_t segment) {
+  const uint16_t paragraphs =
+      *static_cast<volatile uint16_t*>(dos::PointerAt((uint32_t{segment} - 1) * 16 + 3));
+  return (uint32_t{paragraphs} + 1) * 16;
+}
 
 }  // namespace
 
@@ -39,6 +50,8 @@ void* TryAllocate(uint32_t size) {
   const uint16_t error = dos::CallDos(r);
   if (error == kControlBlocksDestroyed) CorruptHeap();
   if (error != 0) return nullptr;
+  g_heldBytes += (paragraphs + 1) * 16;
+  if (g_heldBytes > g_peakBytes) g_peakBytes = g_heldBytes;
   return dos::PointerAt(uint32_t{dos::Word(r.eax)} << 4);
 }
 
@@ -57,11 +70,17 @@ void Release(void* block) {
   if (signature != 'M' && signature != 'Z') InvalidDispose();
   // Only blocks of the program's own; its environment and image are not.
   if (Owner(segment) != dos::PspSegment()) InvalidDispose();
+  const uint32_t bytes = BlockBytes(segment);
   dos::InterruptRegisters r = dos::DosRegisters(0x49);
   r.es = segment;
   const uint16_t error = dos::CallDos(r);
   if (error == kControlBlocksDestroyed) CorruptHeap();
   if (error != 0) InvalidDispose();
+  g_heldBytes -= bytes;
 }
 
 }  // namespace platform
+
+uint32_t dos::PeakHeapBytes() {
+  return platform::g_peakBytes;
+}

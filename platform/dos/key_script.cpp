@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos/real_mode.h"
+#include "platform/dos/run_time.h"
 #include "platform/dos/screen.h"
 #include "platform/runtime.h"
 
@@ -211,6 +212,16 @@ void NoteActivity() {
 }
 
 void SnapshotAtEnd() {
+  if (g_script.screenOpen) {
+    // The conventional memory the program took at most, its MCB included.
+    char line[32] = "#memory ";
+    uint16_t n = 8;
+    n = static_cast<uint16_t>(
+        n + platform::UnsignedToText(ProgramBlockBytes() + 16 + PeakHeapBytes(), 0, line + n, 12));
+    line[n++] = '\r';
+    line[n++] = '\n';
+    WriteScreenFile(line, n);
+  }
   Snapshot("#end", 0);
   if (!g_script.screenOpen) return;
   g_script.screenOpen = false;

@@ -16,7 +16,8 @@
 //
 // The screen file gets, at every wait, the line "#wait N" and the 25 rows of
 // the screen (80 characters each, code page 437, CR LF), and at the end of the
-// program "#end" and the screen as the program leaves it. A wait with no step
+// program "#memory BYTES" (the most conventional memory it held), "#end" and
+// the screen as the program leaves it. A wait with no step
 // left ends the program through its termination chain with exit code
 // kScriptEndExitCode.
 #pragma once

@@ -19,6 +19,11 @@ void FinishPendingEnd();
 // While the end is put off, a further critical error gets this answer at once.
 bool EndPendingAnswer(uint8_t& answer);
 
+// The conventional memory of the program: its own block (program segment
+// prefix, code, data, stack) and the most its heap has held.
+uint32_t ProgramBlockBytes();
+uint32_t PeakHeapBytes();
+
 // Calibrates the delay loop against the BIOS tick.
 void CalibrateDelay();
 

@@ -25,9 +25,8 @@ constexpr uint16_t kTailText = 0x81;
 // DOS gave the program all memory; it keeps its image and stack, so that
 // heap blocks and the programs it runs get the rest.
 void ShrinkToImage() {
-  const uint32_t dataBytes = reinterpret_cast<uintptr_t>(__program_end);
   dos::InterruptRegisters r = dos::DosRegisters(0x4A);
-  r.ebx = static_cast<uint32_t>(dos::DataSegment() - dos::PspSegment()) + (dataBytes + 15) / 16;
+  r.ebx = dos::ProgramBlockBytes() / 16;
   r.es = dos::PspSegment();
   if (dos::CallDos(r) != 0) platform::FatalStop("Insufficient memory");
 }
@@ -46,6 +45,12 @@ uint16_t TailLength() {
 }
 
 }  // namespace
+
+uint32_t dos::ProgramBlockBytes() {
+  const uint32_t dataBytes = reinterpret_cast<uintptr_t>(__program_end);
+  return uint32_t{static_cast<uint16_t>(DataSegment() - PspSegment())} * 16 +
+         (dataBytes + 15) / 16 * 16;
+}
 
 extern "C" [[noreturn]] void DosStart() {
   for (void (**c)() = __init_array_start; c != __init_array_end; ++c) (*c)();

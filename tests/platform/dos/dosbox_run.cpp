@@ -76,7 +76,7 @@ std::vector<Screen> ParseScreens(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] != '#') continue;
+    if (line.empty() || line[0] != '#' || line.rfind("#memory", 0) == 0) continue;
     Screen s;
     s.heading = line;
     for (int r = 0; r < kRows && std::getline(in, line); ++r) {
@@ -177,7 +177,10 @@ Outcome DosboxRun::Run(int timeoutSeconds) {
   RunWithTimeout(root_, config, timeoutSeconds, o.finished);
   const std::string exitText = ReadText(harness + "/EXIT.TXT");
   if (!exitText.empty()) o.exitCode = std::stoi(exitText);
-  std::vector<Screen> screens = ParseScreens(ReadText(harness + "/SCREEN.TXT"));
+  const std::string screenText = ReadText(harness + "/SCREEN.TXT");
+  const size_t memory = screenText.find("#memory ");
+  if (memory != std::string::npos) o.memoryBytes = std::stol(screenText.substr(memory + 8));
+  std::vector<Screen> screens = ParseScreens(screenText);
   for (const Screen& s : screens) {
     if (s.heading == "#end") {
       o.end = s;

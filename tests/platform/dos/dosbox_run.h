@@ -32,7 +32,8 @@ struct Outcome {
   int exitCode = -1;      // 0, 1, 2, 254, 255; 3 for anything from 3 to 253
   std::vector<Screen> waits;
   Screen end;
-  std::string log;  // what went wrong, for the failure message
+  long memoryBytes = -1;  // the most conventional memory the program held
+  std::string log;        // what went wrong, for the failure message
 };
 
 class DosboxRun {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 #include "platform/dos/dosbox_run.h"
 
@@ -53,6 +54,9 @@ TEST_F(FormatterDosbox, ADriveThatAnswersNothingEndsTheFormatAndNoEndsTheProgram
   ASSERT_GE(terminated, 0) << o.log;
   EXPECT_EQ(asked.rows[terminated + 1].substr(0, 21), "Format another (Y/N):");
   EXPECT_EQ(o.exitCode, 0);
+  std::cout << "PLVINIT.EXE held at most " << o.memoryBytes << " bytes of conventional memory\n";
+  EXPECT_GT(o.memoryBytes, 32 * 1024);
+  EXPECT_LT(o.memoryBytes, 200 * 1024);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "platform/dos/dosbox_run.h"
 
@@ -112,6 +113,11 @@ TEST_F(PlovexDosbox, ListsAFolderSortedEntersASubfolderAndEndsWithTheScreenAsItW
   EXPECT_EQ(o.end.rows[marker + 1].substr(0, sizeof kBanner - 1), kBanner);
   EXPECT_FALSE(o.end.Shows("PC DOS"));
   EXPECT_FALSE(o.end.Shows("Quit to DOS?"));
+
+  // What docs/dos-build.md gives as the program's need, with 300 entries.
+  std::cout << "PLOVEX.EXE held at most " << o.memoryBytes << " bytes of conventional memory\n";
+  EXPECT_GT(o.memoryBytes, 64 * 1024);
+  EXPECT_LT(o.memoryBytes, 200 * 1024);
 }
 
 TEST_F(PlovexDosbox, F3RunsTheCommandInterpreterAndComesBack) {
