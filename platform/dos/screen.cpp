@@ -25,7 +25,7 @@ platform::Cell* VideoMemory() {
 }
 
 // The BIOS moves the hardware cursor; only changes are sent.
-void ShowCursor(const CursorState& cursor) {
+void ShowCursor(void*, const CursorState& cursor) {
   if (g_cursorKnown && cursor.column == g_shownCursor.column && cursor.row == g_shownCursor.row &&
       cursor.visible == g_shownCursor.visible) {
     return;
@@ -44,7 +44,7 @@ void ShowCursor(const CursorState& cursor) {
   g_cursorKnown = true;
 }
 
-void OutOfMemory(const char* message) {
+void OutOfMemory(void*, const char* message) {
   platform::FatalStop(message);
 }
 
@@ -66,7 +66,7 @@ void StartScreen() {
   g_cursorKnown = true;
   auto* store =
       static_cast<platform::Cell*>(platform::Allocate(kStoreCells * sizeof(platform::Cell)));
-  g_windows.Start(VideoMemory(), cursor, store, kStoreCells, ShowCursor, OutOfMemory);
+  g_windows.Start(VideoMemory(), cursor, store, kStoreCells, ShowCursor, OutOfMemory, nullptr);
 }
 
 WindowLayer& Windows() {

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
-#include "platform/dos/window_layer.h"
+#include "platform/common/window_layer.h"
 
 namespace dos {
+
+using platform_common::CursorState;
+using platform_common::kScreenColumns;
+using platform_common::kScreenRows;
+using platform_common::WindowLayer;
 
 // Takes the screen and cursor that DOS left as the full-screen window.
 void StartScreen();

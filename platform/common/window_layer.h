@@ -14,15 +14,16 @@
 // on) or is dropped (wrap off). Line ends and wraps below the last row
 // scroll the window's text area up.
 //
-// The layer is plain C++ with no machine underneath: the DOS platform gives
-// it video memory, a unit test an array.
+// The layer is plain C++ with no machine underneath, the one window layer of
+// both platforms: the DOS platform gives it video memory, the hosted one the
+// emulated PC's, a unit test an array.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/windows.h"
 
-namespace dos {
+namespace platform_common {
 
 inline constexpr uint8_t kScreenColumns = 80;
 inline constexpr uint8_t kScreenRows = 25;
@@ -40,13 +41,15 @@ class WindowLayer {
   static constexpr uint8_t kMaxWindows = 32;
   static constexpr const char* kOutOfMemory = "Storage, Fatal error : Heap overflow";
 
-  using CursorSink = void (*)(const CursorState& cursor);
-  using FatalSink = void (*)(const char* message);
+  // Where the hardware cursor goes, and the run time's fatal stop (which
+  // does not return); each gets the context given to Start.
+  using CursorSink = void (*)(void* context, const CursorState& cursor);
+  using FatalSink = void (*)(void* context, const char* message);
 
   // The full-screen window takes the present screen and cursor and becomes
   // current. `store` holds the contents of all open windows.
   void Start(platform::Cell* screen, const CursorState& cursor, platform::Cell* store,
-             uint32_t storeCells, CursorSink cursorSink, FatalSink fatal);
+             uint32_t storeCells, CursorSink cursorSink, FatalSink fatal, void* context);
   // The screen moved (another video segment) or was blanked by a mode set.
   void SetScreen(platform::Cell* screen);
   void ScreenCleared();
@@ -136,6 +139,7 @@ class WindowLayer {
   uint32_t storeCells_ = 0;
   CursorSink cursorSink_ = nullptr;
   FatalSink fatal_ = nullptr;
+  void* context_ = nullptr;
   Window slots_[kMaxWindows];
   uint8_t zOrder_[kMaxWindows] = {};  // bottom first
   uint8_t zCount_ = 0;
@@ -146,4 +150,4 @@ class WindowLayer {
   platform::WindowHandle nextHandle_ = kFullScreen + 1;
 };
 
-}  // namespace dos
+}  // namespace platform_common

@@ -1,6 +1,6 @@
-#include "platform/dos/window_layer.h"
+#include "platform/common/window_layer.h"
 
-namespace dos {
+namespace platform_common {
 
 using platform::Cell;
 using platform::WindowDef;
@@ -42,8 +42,9 @@ int16_t WindowLayer::Window::InnerHeight() const {
 }
 
 void WindowLayer::Start(Cell* screen, const CursorState& cursor, Cell* store, uint32_t storeCells,
-                        CursorSink cursorSink, FatalSink fatal) {
+                        CursorSink cursorSink, FatalSink fatal, void* context) {
   screen_ = screen;
+  context_ = context;
   store_ = store;
   storeCells_ = storeCells;
   cursorSink_ = cursorSink;
@@ -52,7 +53,7 @@ void WindowLayer::Start(Cell* screen, const CursorState& cursor, Cell* store, ui
   zCount_ = 0;
   recencyCount_ = 0;
   nextHandle_ = kFullScreen + 1;
-  if (storeCells_ < kScreenCells) fatal_(kOutOfMemory);
+  if (storeCells_ < kScreenCells) fatal_(context_, kOutOfMemory);
 
   Window& full = slots_[0];
   full.open = true;
@@ -136,12 +137,12 @@ void WindowLayer::ClampDef(WindowDef& def) {
 WindowHandle WindowLayer::Open(const WindowDef& definition) {
   uint8_t slot = 0;
   while (slot < kMaxWindows && slots_[slot].open) ++slot;
-  if (slot == kMaxWindows) fatal_(kOutOfMemory);
+  if (slot == kMaxWindows) fatal_(context_, kOutOfMemory);
   Window w;
   w.def = definition;
   ClampDef(w.def);
   w.count = static_cast<uint32_t>(w.Width() * w.Height());
-  if (!FindRoom(w.count, kNone, w.first)) fatal_(kOutOfMemory);
+  if (!FindRoom(w.count, kNone, w.first)) fatal_(context_, kOutOfMemory);
   while (nextHandle_ == 0 || nextHandle_ == kFullScreen || Find(nextHandle_) != kNone) {
     ++nextHandle_;
   }
@@ -317,7 +318,7 @@ void WindowLayer::Move(WindowHandle h, uint8_t x1, uint8_t y1, uint8_t x2, uint8
   Window resized = w;
   resized.def = def;
   resized.count = static_cast<uint32_t>(width * height);
-  if (!FindRoom(resized.count, slot, resized.first)) fatal_(kOutOfMemory);
+  if (!FindRoom(resized.count, slot, resized.first)) fatal_(context_, kOutOfMemory);
   // The new cells may overlap the old ones: the text goes through a scratch
   // screen on its way.
   static Cell scratch[kScreenCells];
@@ -418,7 +419,7 @@ void WindowLayer::UpdateCursor() {
     cursor.column = static_cast<uint8_t>(w.def.x1 + w.Border() + column - 1);
     cursor.row = static_cast<uint8_t>(w.def.y1 + w.Border() + w.row - 1);
   }
-  if (cursorSink_ != nullptr) cursorSink_(cursor);
+  if (cursorSink_ != nullptr) cursorSink_(context_, cursor);
 }
 
 // The text of the current window.
@@ -550,4 +551,4 @@ void WindowLayer::EraseBack() {
   UpdateCursor();
 }
 
-}  // namespace dos
+}  // namespace platform_common

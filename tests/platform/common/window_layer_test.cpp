@@ -1,6 +1,6 @@
-// The DOS platform's window layer on a plain array of cells, as it works on
-// video memory.
-#include "platform/dos/window_layer.h"
+// The window layer of both platforms on a plain array of cells, as it works
+// on video memory.
+#include "platform/common/window_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dos {
+namespace platform_common {
 namespace {
 
 using platform::Cell;
@@ -19,10 +19,10 @@ struct Stopped : std::runtime_error {
 };
 
 CursorState g_cursor;
-void KeepCursor(const CursorState& c) {
+void KeepCursor(void*, const CursorState& c) {
   g_cursor = c;
 }
-void Stop(const char* message) {
+void Stop(void*, const char* message) {
   throw Stopped(message);
 }
 
@@ -36,7 +36,7 @@ class DosWindowLayer : public ::testing::Test {
     start.column = 4;
     start.row = 2;
     layer_.Start(screen_, start, store_.data(), static_cast<uint32_t>(store_.size()), KeepCursor,
-                 Stop);
+                 Stop, nullptr);
     before_.assign(screen_, screen_ + kScreenCells);
   }
 
@@ -189,4 +189,4 @@ TEST_F(SmallStore, AWindowBeyondTheStoreIsTheHeapOverflowStop) {
 }
 
 }  // namespace
-}  // namespace dos
+}  // namespace platform_common
