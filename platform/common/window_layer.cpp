@@ -494,23 +494,27 @@ void WindowLayer::SetCursorVisible(bool shown) {
   UpdateCursor();
 }
 
+bool WindowLayer::Span(uint8_t row, uint8_t column, uint8_t count, int& r, int& c, int& n) const {
+  const Window& w = Cur();
+  if (w.InnerWidth() == 0 || w.InnerHeight() == 0) return false;
+  r = Clamp(row, 1, w.InnerHeight());
+  c = Clamp(column, 1, w.InnerWidth());
+  n = Min(count, w.InnerWidth() - c + 1);
+  return true;
+}
+
 void WindowLayer::ReadCells(uint8_t row, uint8_t column, Cell* cells, uint8_t count) const {
   const Window& w = Cur();
-  if (w.InnerWidth() == 0 || w.InnerHeight() == 0) return;
-  const int r = Clamp(row, 1, w.InnerHeight());
-  const int c = Clamp(column, 1, w.InnerWidth());
-  const int n = Min(count, w.InnerWidth() - c + 1);
+  int r = 0, c = 0, n = 0;
+  if (!Span(row, column, count, r, c, n)) return;
   for (int i = 0; i < n; ++i) {
     cells[i] = CellsOf(w)[(r - 1 + w.Border()) * w.Width() + c - 1 + i + w.Border()];
   }
 }
 
 void WindowLayer::WriteCells(uint8_t row, uint8_t column, const Cell* cells, uint8_t count) {
-  const Window& w = Cur();
-  if (w.InnerWidth() == 0 || w.InnerHeight() == 0) return;
-  const int r = Clamp(row, 1, w.InnerHeight());
-  const int c = Clamp(column, 1, w.InnerWidth());
-  const int n = Min(count, w.InnerWidth() - c + 1);
+  int r = 0, c = 0, n = 0;
+  if (!Span(row, column, count, r, c, n)) return;
   for (int i = 0; i < n; ++i) {
     PutInner(current_, static_cast<int16_t>(c + i), static_cast<int16_t>(r), cells[i]);
   }

@@ -127,6 +127,10 @@ class WindowLayer {
   void ScrollTextUp(uint8_t slot);
   void NextLine(uint8_t slot);
 
+  // The cells of the current window's inner row that a read or write of
+  // count cells from (row, column) covers, clamped; false when it has none.
+  bool Span(uint8_t row, uint8_t column, uint8_t count, int& r, int& c, int& n) const;
+
   void Restack(uint8_t redraw = kNone);
   void Raise(uint8_t slot);
   void Remember(uint8_t slot);

@@ -129,23 +129,37 @@ void CloseFile(FileHandle& file) {
   Finish(error);
 }
 
+namespace {
+
+// The next piece of a read (3Fh) or write (40h) from `done` on: at most
+// kPiece bytes, so that the buffer stays inside its segment. Sets how many
+// bytes DOS moved; returns the DOS error.
+uint16_t Piece(uint8_t function, const FileHandle& file, const void* buffer, uint16_t count,
+               uint16_t done, uint16_t& piece, uint16_t& moved) {
+  const uint16_t left = static_cast<uint16_t>(count - done);
+  piece = left < kPiece ? left : kPiece;
+  dos::InterruptRegisters r = dos::DosRegisters(function);
+  r.ebx = file.handle;
+  r.ecx = piece;
+  dos::PointDsDx(r, static_cast<const uint8_t*>(buffer) + done);
+  const uint16_t error = dos::CallDos(r);
+  moved = error == 0 ? dos::Word(r.eax) : 0;
+  return error;
+}
+
+}  // namespace
+
 uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count) {
   uint16_t error = kInvalidHandle;
   uint16_t done = 0;
   if (file.open) {
     error = 0;
-    auto* at = static_cast<uint8_t*>(buffer);
+    uint16_t piece = 0;
+    uint16_t moved = 0;
     while (error == 0 && done < count) {
-      const uint16_t left = static_cast<uint16_t>(count - done);
-      const uint16_t piece = left < kPiece ? left : kPiece;
-      dos::InterruptRegisters r = dos::DosRegisters(0x3F);
-      r.ebx = file.handle;
-      r.ecx = piece;
-      dos::PointDsDx(r, at + done);
-      error = dos::CallDos(r);
-      if (error != 0) break;
-      done = static_cast<uint16_t>(done + dos::Word(r.eax));
-      if (dos::Word(r.eax) < piece) break;  // the end of the file
+      error = Piece(0x3F, file, buffer, count, done, piece, moved);
+      done = static_cast<uint16_t>(done + moved);
+      if (moved < piece) break;  // the end of the file
     }
   }
   Finish(error);
@@ -155,19 +169,13 @@ uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count) {
 void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
   uint16_t error = kInvalidHandle;
   if (file.open) {
-    error = 0;
-    const auto* at = static_cast<const uint8_t*>(buffer);
     uint16_t done = 0;
+    uint16_t piece = 0;
+    uint16_t moved = 0;
     // A write of 0 bytes is DOS's own: it cuts the file at the position.
     do {
-      const uint16_t left = static_cast<uint16_t>(count - done);
-      const uint16_t piece = left < kPiece ? left : kPiece;
-      dos::InterruptRegisters r = dos::DosRegisters(0x40);
-      r.ebx = file.handle;
-      r.ecx = piece;
-      dos::PointDsDx(r, at + done);
-      error = dos::CallDos(r);
-      if (error == 0 && dos::Word(r.eax) < piece) error = dos_error::kShortWrite;
+      error = Piece(0x40, file, buffer, count, done, piece, moved);
+      if (error == 0 && moved < piece) error = dos_error::kShortWrite;
       done = static_cast<uint16_t>(done + piece);
     } while (error == 0 && done < count);
   }

@@ -47,28 +47,25 @@ InterruptRegisters ProgramRegisters() {
   return r;
 }
 
+namespace {
+void Point(uint16_t& segment, uint32_t& offset, const void* p) {
+  const platform::FarPtr f = platform::FarAddressOf(p);
+  segment = f.segment;
+  offset = f.offset;
+}
+}  // namespace
+
 void PointDsDx(InterruptRegisters& r, const void* p) {
-  const platform::FarPtr f = platform::FarAddressOf(p);
-  r.ds = f.segment;
-  r.edx = f.offset;
+  Point(r.ds, r.edx, p);
 }
-
 void PointDsSi(InterruptRegisters& r, const void* p) {
-  const platform::FarPtr f = platform::FarAddressOf(p);
-  r.ds = f.segment;
-  r.esi = f.offset;
+  Point(r.ds, r.esi, p);
 }
-
 void PointEsBx(InterruptRegisters& r, const void* p) {
-  const platform::FarPtr f = platform::FarAddressOf(p);
-  r.es = f.segment;
-  r.ebx = f.offset;
+  Point(r.es, r.ebx, p);
 }
-
 void PointEsDi(InterruptRegisters& r, const void* p) {
-  const platform::FarPtr f = platform::FarAddressOf(p);
-  r.es = f.segment;
-  r.edi = f.offset;
+  Point(r.es, r.edi, p);
 }
 
 void Interrupt(uint8_t number, InterruptRegisters& r) {

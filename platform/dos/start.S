@@ -14,6 +14,24 @@
 	.code16
 	.text
 
+# Every register, on the stack in use.
+	.macro	SAVE_ALL
+	pushal
+	pushw	%ds
+	pushw	%es
+	pushw	%fs
+	pushw	%gs
+	.endm
+
+	.macro	RESTORE_ALL
+	popw	%gs
+	popw	%fs
+	popw	%es
+	popw	%ds
+	popal
+	.endm
+
+
 	.globl	_start
 _start:
 	# DOS leaves DS = ES = the PSP; CS and SS (the data segment) come from
@@ -221,11 +239,7 @@ PreviousVector0D:
 # upper halves that 16-bit BIOS code may not preserve.
 	.globl	CallInterrupt
 CallInterrupt:
-	pushal
-	pushw	%ds
-	pushw	%es
-	pushw	%fs
-	pushw	%gs
+	SAVE_ALL
 	movzbl	44(%esp), %ebx		# number (40 bytes saved, 4 return)
 	movl	48(%esp), %esi		# r
 	xorw	%ax, %ax
@@ -267,11 +281,7 @@ CallInterrupt:
 	popw	%ax
 	movw	%ax, 32(%esi)
 	addl	$8, %esp
-	popw	%gs
-	popw	%fs
-	popw	%es
-	popw	%ds
-	popal
+	RESTORE_ALL
 	retl
 
 # The program's interrupt handlers. Each slot pushes its number and joins
@@ -327,21 +337,13 @@ HandlerSlotsEnd:
 	.endm
 
 .Lhandler_common:
-	pushal
-	pushw	%ds
-	pushw	%es
-	pushw	%fs
-	pushw	%gs
+	SAVE_ALL
 	movw	%sp, %bp
 	movzwl	%ss:40(%bp), %ebx	# the slot number
 	ENTER_PROGRAM_STACK
 	calll	*HandlerTable(,%ebx,4)
 	LEAVE_PROGRAM_STACK
-	popw	%gs
-	popw	%fs
-	popw	%es
-	popw	%ds
-	popal
+	RESTORE_ALL
 	addw	$2, %sp
 	iretw
 
@@ -352,11 +354,7 @@ HandlerSlotsEnd:
 # inside it.
 	.globl	CriticalEntry
 CriticalEntry:
-	pushal
-	pushw	%ds
-	pushw	%es
-	pushw	%fs
-	pushw	%gs
+	SAVE_ALL
 	movw	%sp, %bp
 	movw	%ss:36(%bp), %si	# AX of DOS: AH says which answers it allows
 	movzwl	%di, %edi
@@ -374,11 +372,7 @@ CriticalEntry:
 	LEAVE_PROGRAM_STACK
 	movw	%sp, %bp
 	movb	%al, %ss:36(%bp)	# AL of the saved EAX
-	popw	%gs
-	popw	%fs
-	popw	%es
-	popw	%ds
-	popal
+	RESTORE_ALL
 	iretw
 
 # void AbandonCriticalHandler(uint8_t answer): back to DOS from the depth
