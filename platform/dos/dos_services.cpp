@@ -3,6 +3,7 @@
 #include "platform/dos/dos_call.h"
 #include "platform/dos/key_script.h"
 #include "platform/dos/search.h"
+#include "platform/dos/vectors.h"
 #include "platform/memory.h"
 
 namespace platform {
@@ -93,10 +94,13 @@ uint16_t Execute(const char* program, const char* commandTail) {
   } block{0, FarAddressOf(tail), FarAddressOf(fcbs[0]), FarAddressOf(fcbs[1])};
   static_assert(sizeof(ParameterBlock) == 14);
   dos::ScriptBeforeExecute();
+  dos::LendVectorsToChild();
   dos::InterruptRegisters r = dos::DosRegisters(0x4B);
   dos::PointDsDx(r, program != nullptr ? program : "");
   dos::PointEsBx(r, &block);
-  return dos::CallDos(r);
+  const uint16_t error = dos::CallDos(r);
+  dos::TakeVectorsBack();
+  return error;
 }
 
 // The block lies in the program's memory, where DOS put it: reading it is

@@ -151,6 +151,12 @@ EnterFlatRealMode:
 	popfw
 	retw
 
+# void ReenterFlatRealMode(): the same, for C++.
+	.globl	ReenterFlatRealMode
+ReenterFlatRealMode:
+	call	EnterFlatRealMode
+	retl
+
 	.balign	8
 .Lgdt:
 	.quad	0

@@ -13,6 +13,7 @@ void HandlerSlots();
 void CriticalEntry();
 void GeneralProtectionEntry();
 extern uint32_t PreviousVector0D;
+void ReenterFlatRealMode();
 extern platform::InterruptHandler HandlerTable[8];
 extern platform::CriticalErrorHandler CriticalHandlerPointer;
 }
@@ -50,15 +51,19 @@ uint8_t FailEveryCriticalError(uint16_t, uint16_t) {
   return kAnswerFail;
 }
 
-}  // namespace
-
-void InstallRunTimeVectors() {
-  CriticalHandlerPointer = CriticalDispatch;
+void TakeGeneralProtection() {
   const platform::FarPtr previous = platform::GetVector(kGeneralProtection);
   PreviousVector0D = static_cast<uint32_t>(previous.segment) << 16 | previous.offset;
   platform::SetVector(kGeneralProtection,
                       platform::FarPtr{CodeSegment(), CodeOffset(GeneralProtectionEntry)});
   g_generalProtectionTaken = true;
+}
+
+}  // namespace
+
+void InstallRunTimeVectors() {
+  CriticalHandlerPointer = CriticalDispatch;
+  TakeGeneralProtection();
   platform::SetVector(kBreakVector, platform::HandlerAddress(EndOnBreak));
   platform::SetVector(kCriticalVector, platform::CriticalHandlerAddress(FailEveryCriticalError));
 }
@@ -70,6 +75,15 @@ void RestoreRunTimeVectors() {
                                   static_cast<uint16_t>(PreviousVector0D)};
   platform::SetDosCallActive(false);
   platform::SetVector(kGeneralProtection, previous);
+}
+
+void LendVectorsToChild() {
+  RestoreRunTimeVectors();
+}
+
+void TakeVectorsBack() {
+  TakeGeneralProtection();
+  ReenterFlatRealMode();
 }
 
 }  // namespace dos

@@ -11,4 +11,10 @@ void InstallRunTimeVectors();
 // Puts back what DOS does not restore itself (0Dh).
 void RestoreRunTimeVectors();
 
+// Around load and execute: the child gets vector 0Dh as it was (its own
+// faults are none of the program's business); afterwards the program takes
+// it again, and flat real mode, which the child may have ended.
+void LendVectorsToChild();
+void TakeVectorsBack();
+
 }  // namespace dos

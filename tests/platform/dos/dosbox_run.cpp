@@ -98,8 +98,10 @@ int RunWithTimeout(const std::string& root, const std::string& config, int timeo
     setenv("HOME", root.c_str(), 1);
     setenv("TZ", "UTC", 1);
     const std::string log = root + "/dosbox.log";
-    freopen(log.c_str(), "w", stdout);
-    freopen(log.c_str(), "a", stderr);
+    if (freopen(log.c_str(), "w", stdout) == nullptr ||
+        freopen(log.c_str(), "a", stderr) == nullptr) {
+      _exit(126);
+    }
     execlp("dosbox", "dosbox", "-conf", config.c_str(), "-noconsole", "-exit",
            static_cast<char*>(nullptr));
     _exit(127);
