@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
 void WriteText(const std::string& path, const std::string& text) {
