@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace hosted {
@@ -29,6 +33,35 @@ bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
     offset += static_cast<uint64_t>(done);
   }
   return true;
+}
+
+// Who holds a lock on the open file: "NAME (process PID)" from the lock
+// table of /proc, or empty when it cannot be told.
+std::string LockHolder(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return "";
+  std::ifstream table("/proc/locks");
+  std::string line;
+  while (std::getline(table, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; waiting locks have "->" after the
+    // number.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;
+    fields >> mode >> access >> pid >> file;
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (major != ::major(info.st_dev) || minor != ::minor(info.st_dev) || inode != info.st_ino) {
+      continue;
+    }
+    std::string name;
+    std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
+    if (name.empty()) name = "a program";
+    return name + " (process " + pid + ")";
+  }
+  return "";
 }
 
 // The file behind one disk. Physical places map to logical sectors through
@@ -191,9 +224,11 @@ std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType dri
   if (flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
     const std::string reason = Reason();
+    const std::string holder = busy ? LockHolder(fd) : "";
     close(fd);
-    throw std::runtime_error(busy ? "disk image " + path + " is in use by another program"
-                                  : "cannot lock disk image " + path + ": " + reason);
+    if (!busy) throw std::runtime_error("cannot lock disk image " + path + ": " + reason);
+    throw std::runtime_error("disk image " + path + " is in use by " +
+                             (holder.empty() ? "another program" : holder));
   }
   std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
   size_t got = 0;

@@ -1,0 +1,85 @@
+// Two programs on one disk image: while plovex runs on it, a second plovex
+// and both formatters are refused at start with a message that names the
+// image and the program that holds it, and the first goes on unharmed.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "e2e/tmux_session.h"
+#include "support/image_check.h"
+#include "support/temp_dir.h"
+#include "trdos/trd_fixture.h"
+
+namespace e2e {
+namespace {
+
+std::string Binary(const std::string& program) {
+  return std::string(PLOVEX_BINARY_DIR) + "/" + program;
+}
+
+struct Refusal {
+  int exitCode;
+  std::string err;
+};
+
+Refusal RunSecond(const test_support::TempDir& dir, const std::string& command) {
+  const std::string err = dir.Path("err.txt");
+  const std::string line = command + " </dev/null >/dev/null 2>'" + err + "'";
+  const int status = std::system(line.c_str());
+  const std::vector<uint8_t> bytes = test_support::ReadFileBytes(err);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(bytes.begin(), bytes.end())};
+}
+
+TEST(SecondProgramEndToEnd, IsRefusedAndTheFirstGoesOn) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  test_support::TempDir dir;
+  const std::string image = dir.Path("disk.trd");
+  trdos_test::TrdImage disk;
+  disk.Add("HELLO", 'B', 3);
+  disk.Add("WORLD", 'C', 5);
+  disk.Save(image);
+  const test_support::ImageReport before = test_support::CheckImage(disk.Bytes());
+
+  TmuxSession session("cd '" + dir.Path("") + "' && '" + Binary("plovex") + "' --drive-a='" +
+                      image + "'; echo EXIT=$?; exec sleep 60");
+  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  session.WaitFor("\x01never\x01", 300);  // the end of the slide-in
+  session.SendLiteral("a");
+  ASSERT_TRUE(session.WaitFor("WORLD     C")) << session.Capture();
+
+  const std::string drive = " --drive-a='" + image + "'";
+  const std::string seconds[] = {
+      "'" + Binary("plovex") + "'" + drive,
+      "'" + Binary("plvinit") + "'" + drive + " a: /80D",
+      "'" + Binary("plvquick") + "'" + drive + " --drive-type-a=1.2M a:",
+  };
+  for (const std::string& second : seconds) {
+    SCOPED_TRACE(second);
+    const Refusal r = RunSecond(dir, second);
+    EXPECT_EQ(r.exitCode, 2);
+    const std::string start = "disk image " + image + " is in use by plovex (process ";
+    EXPECT_NE(r.err.find(start), std::string::npos) << r.err;
+    EXPECT_EQ(test_support::ReadFileBytes(image), disk.Bytes());
+  }
+
+  // The first goes on: it renames a file and ends as usual.
+  session.SendKeys({"F6"});
+  ASSERT_TRUE(session.WaitFor("Rename TR-DOS \"HELLO<B>\" to:")) << session.Capture();
+  session.SendLiteral("GREET");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitFor("GREET     B")) << session.Capture();
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitFor("EXIT=0")) << session.Capture();
+  const test_support::ImageReport after =
+      test_support::CheckImage(test_support::ReadFileBytes(image));
+  EXPECT_TRUE(after.Settled()) << after.Text();
+  EXPECT_TRUE(test_support::FilesLost(before, after, {"HELLO.B", "GREET.B"}).empty());
+  ASSERT_EQ(after.files.size(), 2u);
+  EXPECT_EQ(after.files[0].key, "GREET.B");
+  EXPECT_EQ(after.files[0].data, before.files[0].data);
+}
+
+}  // namespace
+}  // namespace e2e
