@@ -6,9 +6,12 @@ GCC_RELEASE ?= build-release-gcc
 CLANG_RELEASE ?= build-release-clang
 PREFIX      ?= /usr/local
 DOS_BUILD   ?= build-dos
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_CXX    ?= clang++
+FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan dos run test release install bench format clean
+.PHONY: all deps build asan dos fuzz-build fuzz run test release install bench format clean
 
 all: build
 
@@ -29,15 +32,30 @@ dos: deps
 	@cmake --build $(DOS_BUILD) -j $(JOBS)
 	@tools/dos-sizes.sh $(DOS_BUILD)
 
+# The libFuzzer targets of tests/fuzz, when $(FUZZ_CXX) can build them
+# (tools/install-deps.sh fuzz installs what they need).
+fuzz-build: deps
+	@tools/install-deps.sh fuzz
+	@if tools/fuzz-available.sh $(FUZZ_CXX); then \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	    -DPLOVEX_FUZZ=ON >/dev/null && cmake --build $(FUZZ_BUILD) -j $(JOBS); \
+	else echo "fuzz: $(FUZZ_CXX) with libFuzzer is missing, so the fuzz targets are not built"; fi
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
+fuzz: fuzz-build
+	@[ ! -d $(FUZZ_BUILD)/bin ] || tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 run: build
 	@$(BUILD)/bin/plovex $(ARGS)
 
-test: build asan dos
+test: build asan dos fuzz-build
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizers =="
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@if [ -d $(FUZZ_BUILD)/bin ]; then echo "== tests: each fuzz target for a few seconds =="; \
+	  ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS); fi
 
 # The packagers' build: Release, warnings as errors, with g++ and with
 # clang++, tests included and run in both.
@@ -64,4 +82,5 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(GCC_RELEASE) $(CLANG_RELEASE) $(DOS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(GCC_RELEASE) $(CLANG_RELEASE) $(DOS_BUILD) \
+	  $(FUZZ_BUILD)
