@@ -11,7 +11,7 @@ FUZZ_CXX    ?= clang++
 FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan dos fuzz-build fuzz run test release install bench format clean
+.PHONY: all deps build asan dos fuzz-build fuzz matrix run test release install bench format clean
 
 all: build
 
@@ -44,6 +44,14 @@ fuzz-build: deps
 # Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
 fuzz: fuzz-build
 	@[ ! -d $(FUZZ_BUILD)/bin ] || tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The whole fault matrix (make test runs a slice of it), in both builds.
+matrix: build asan
+	@PLOVEX_FULL_MATRIX=1 ctest --test-dir $(BUILD) -R 'Matrix/|FormatterFaults' \
+	  --output-on-failure -j $(JOBS)
+	@PLOVEX_FULL_MATRIX=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) -R 'Matrix/|FormatterFaults' --output-on-failure -j $(JOBS)
 
 run: build
 	@$(BUILD)/bin/plovex $(ARGS)
