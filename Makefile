@@ -9,9 +9,12 @@ DOS_BUILD   ?= build-dos
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_CXX    ?= clang++
 FUZZ_SECONDS ?= 60
+KILL_RUNS   ?= 100
+KILL_SEED   ?= 13
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan dos fuzz-build fuzz matrix run test release install bench format clean
+.PHONY: all deps build asan dos fuzz-build fuzz matrix killtest run test release install bench \
+  format clean
 
 all: build
 
@@ -52,6 +55,12 @@ matrix: build asan
 	@PLOVEX_FULL_MATRIX=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) -R 'Matrix/|FormatterFaults' --output-on-failure -j $(JOBS)
+
+# The real programs killed at KILL_RUNS random moments of each kind of work
+# (make test makes one of each); the seed names the moments.
+killtest: build
+	@PLOVEX_KILL_RUNS=$(KILL_RUNS) PLOVEX_KILL_SEED=$(KILL_SEED) ctest --test-dir $(BUILD) \
+	  -R 'SuddenEndOfTheProgram' --output-on-failure -j $(JOBS) -V | grep -E 'sudden ends|Failure|killed|tests passed|failed'
 
 run: build
 	@$(BUILD)/bin/plovex $(ARGS)

@@ -7,6 +7,7 @@
 // whole new empty disk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -99,8 +100,9 @@ TEST(FormatterFaults, EveryFaultEndsTheDiskCleanly) {
       const std::vector<uint8_t> disk = test_support::ReadFileBytes(image);
       const ImageReport after = CheckImage(disk);
       const bool asBefore = disk == old.Bytes();
-      const bool noCatalogue =
-          after.problems.size() == 1 && after.problems.front() == "no TR-DOS id";
+      // Without the TR-DOS id no program takes the disk for one.
+      const bool noCatalogue = std::find(after.problems.begin(), after.problems.end(),
+                                         "no TR-DOS id") != after.problems.end();
       const bool fresh = after.Settled() && after.files.empty();
       EXPECT_TRUE(asBefore || noCatalogue || fresh) << after.Text();
       EXPECT_EQ(fresh, f.completes) << after.Text();

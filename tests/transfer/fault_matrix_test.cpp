@@ -27,6 +27,7 @@
 
 #include "platform/hosted/dos/dos_system.h"
 #include "platform/hosted/dos/host_fs.h"
+#include "support/folder_files.h"
 #include "support/image_check.h"
 #include "transfer_run.h"
 
@@ -43,7 +44,9 @@ using test_support::FilesLost;
 using test_support::ImageReport;
 using trdos_test::TrdImage;
 
-using Folder = std::map<std::string, std::vector<uint8_t>>;
+using test_support::Folder;
+using test_support::IsTemporary;
+using test_support::ReadFolder;
 
 bool FullMatrix() {
   const char* full = std::getenv("PLOVEX_FULL_MATRIX");
@@ -80,16 +83,6 @@ void StartFolder(const std::string& c) {
   for (int n = 0; n < 6; ++n) notes += "NOTE " + std::to_string(n) + "\r\n";
   test_support::WriteFileBytes(c + "/NOTES.TXT", Bytes(notes));
   test_support::WriteFileBytes(c + "/WORLD.$C", Bytes("an older copy"));
-}
-
-Folder ReadFolder(const std::string& c) {
-  Folder files;
-  for (const auto& e : std::filesystem::directory_iterator(c)) {
-    if (e.is_regular_file()) {
-      files[e.path().filename().string()] = test_support::ReadFileBytes(e.path().string());
-    }
-  }
-  return files;
 }
 
 // --- driving plovex ---
@@ -273,10 +266,6 @@ const Sides& Reference(const Command& c) {
   Drive(run, Answer::kFail, [] {});
   EXPECT_FALSE(Shows(run, "Abort, Retry")) << c.name << ": a prompt without a fault";
   return done[c.name] = Look(run);
-}
-
-bool IsTemporary(const std::string& name) {
-  return name.rfind("PLOVEX", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".$$$";
 }
 
 // The checks of every case on both sides. With Ignore, the file that holds

@@ -288,20 +288,7 @@ const Command kCommands[] = {
     // Files wait past the last file in the end marker's slot, in catalogue
     // sector 1, while their own slots are in sector 0.
     {"SqueezeOfTwentyFiles", [] { return TwentyFiles(); }, SqueezeDisk, {}},
-    {"SqueezeOfAFullDisk",
-     [] {
-       TrdImage image(0x19);  // 640 sectors
-       image.Add("GONE", 'C', 10, true);
-       image.Add("BIG", 'C', 250);
-       image.Add("SMALL", 'C', 4);
-       image.Add("X", 'C', 6, true);
-       image.Add("LAST", 'C', 200);
-       image.Add("TAIL", 'C', static_cast<uint8_t>(image.Capacity() - image.NextFree()));
-       return image;
-     },
-     SqueezeDisk,
-     {},
-     true},
+    {"SqueezeOfAFullDisk", FullDisk, SqueezeDisk, {}, true},
     // No end marker: NEXT moves in place, LAST waits in its own slot.
     {"SqueezeOfACatalogueOf128Entries",
      [] {

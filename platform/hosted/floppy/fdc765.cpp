@@ -18,6 +18,15 @@ constexpr Nanos kRqmRecovery = 4 * kMicro;
 // An 82077 gives up RECALIBRATE after this many step pulses.
 constexpr uint8_t kRecalibratePulses = 79;
 constexpr size_t kLogLimit = 64;
+// The command and DOR logs keep this many entries at most: a program that
+// runs for hours must not grow with every command it ever sent.
+constexpr size_t kHistoryLimit = 1 << 16;
+
+// Makes room for one more entry, dropping the older half when full.
+template <class Log>
+void MakeRoom(Log& log) {
+  if (log.size() >= kHistoryLimit) log.erase(log.begin(), log.begin() + kHistoryLimit / 2);
+}
 
 struct CommandShape {
   Opcode opcode;
@@ -81,6 +90,7 @@ void Fdc765::ClearLogs() {
 // --- the digital output register ---
 
 void Fdc765::WriteDigitalOutput(uint8_t value) {
+  MakeRoom(dorWrites_);
   dorWrites_.push_back(value);
   dor_ = value;
   for (uint8_t i = 0; i < 4; ++i) {
@@ -314,6 +324,7 @@ void Fdc765::Decode() {
       break;
   }
   params_ = p;
+  MakeRoom(commands_);
   commands_.push_back(CommandRecord{b, p, board_.Time().Now(), 0, {}});
 }
 

@@ -169,6 +169,7 @@ class Fdc765 {
   uint8_t RateCode() const { return rateCode_; }
   uint8_t PresentCylinder(uint8_t drive) const { return pcn_[drive & 3]; }
   bool InterruptOutput() const { return intOut_; }
+  // The latest commands and DOR writes (the last 65536 at least).
   const std::vector<CommandRecord>& Commands() const { return commands_; }
   const std::vector<uint8_t>& DorWrites() const { return dorWrites_; }
   const ProtocolErrors& Errors() const { return errors_; }
