@@ -59,8 +59,7 @@ matrix: build asan
 # The real programs killed at KILL_RUNS random moments of each kind of work
 # (make test makes one of each); the seed names the moments.
 killtest: build
-	@PLOVEX_KILL_RUNS=$(KILL_RUNS) PLOVEX_KILL_SEED=$(KILL_SEED) ctest --test-dir $(BUILD) \
-	  -R 'SuddenEndOfTheProgram' --output-on-failure -j $(JOBS) -V | grep -E 'sudden ends|Failure|killed|tests passed|failed'
+	@tools/killtest.sh $(BUILD) $(KILL_RUNS) $(KILL_SEED)
 
 run: build
 	@$(BUILD)/bin/plovex $(ARGS)
