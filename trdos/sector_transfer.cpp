@@ -30,6 +30,7 @@ constexpr uint16_t kCylinderLimit = 256;
 
 // Whether the controller was reset with the drive's rate since start-up.
 bool g_rateSetOn[kDriveCount];
+SectorErrorHandler g_onSectorError = errors::SectorErrorPrompt;
 
 // One step of a transfer: where it starts and how many whole sectors of
 // that track side it moves (0: one partial sector through the bounce buffer).
@@ -133,7 +134,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
       if (--tries > 0) continue;
       const uint8_t floppyStatus = floppy::FloppyStatus();
       if (floppyStatus == floppy::status::kDmaBoundary) return status::kDmaBoundary;
-      switch (errors::SectorErrorPrompt(drive, logicalSector, floppyStatus)) {
+      switch (g_onSectorError(drive, logicalSector, floppyStatus)) {
         case errors::sector_answer::kRetry:
           tries = kTries;
           break;
@@ -167,9 +168,14 @@ namespace internal {
 
 void ResetTransfers() {
   for (bool& set : g_rateSetOn) set = false;
+  g_onSectorError = errors::SectorErrorPrompt;
 }
 
 }  // namespace internal
+
+void SetSectorErrorHandler(SectorErrorHandler handler) {
+  g_onSectorError = handler != nullptr ? handler : errors::SectorErrorPrompt;
+}
 
 void ReadBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, uint8_t* buffer) {
   Transfer(Operation::Read, drive, logicalSector, byteCount, buffer);
