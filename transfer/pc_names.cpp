@@ -102,7 +102,8 @@ void DefaultName(const char* path, const char name[8], char type, bool archive, 
                  uint16_t capacity) {
   Component c = BuildComponent(name, type, archive);
   uint16_t prefix = Length(path);
-  const bool separator = prefix == 0 || path[prefix - 1] != '\\';
+  // An empty path gives the bare name, of the current directory.
+  const bool separator = prefix > 0 && path[prefix - 1] != '\\';
   if (separator) ++prefix;
   if (prefix >= capacity) prefix = 0;  // the name alone, in the current directory
   FitComponent(c, static_cast<uint16_t>(capacity - prefix));

@@ -12,8 +12,9 @@ namespace transfer {
 inline constexpr uint16_t kPcPathLength = 65;
 using PcPath = char[kPcPathLength + 1];
 
-// The default PC name of an archive file: path (zero-terminated), a
-// backslash unless the path ends in one, the 8-byte catalogue name without
+// The default PC name of an archive file: path (zero-terminated; an empty
+// one gives the bare name, of the current directory), a backslash unless
+// the path ends in one, the 8-byte catalogue name without
 // its trailing blanks, ".$" and the type letter (C:\WORK\HELLO.$B). The
 // result is a text array of the given capacity (65 for a PC path):
 // zero-terminated when shorter.
@@ -51,8 +52,10 @@ uint16_t FolderPartLength(const char* path);
 // A temporary name in the folder of `path` (its folder part followed by a
 // valid 8.3 name that no entry of that folder has, hidden, system and
 // directory entries included, and that is not the name part of `path`).
-// Returns 0, or the DOS error code of the search that failed.
-inline constexpr uint16_t kTemporaryPathCapacity = 80;
+// Returns 0, or the DOS error code of the search that failed. The result
+// holds the folder parts of long paths too, as plvfile takes them from its
+// command line: up to 247 characters of folder and the 12 of the name.
+inline constexpr uint16_t kTemporaryPathCapacity = 260;
 uint16_t FreeTemporaryName(const char* path, char (&result)[kTemporaryPathCapacity]);
 
 }  // namespace transfer

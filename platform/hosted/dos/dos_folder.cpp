@@ -12,13 +12,10 @@
 
 namespace hosted {
 
-namespace {
-
 namespace attribute = platform::attribute;
 
-// Kind, data path and attributes of one host entry.
-void Describe(const std::string& root, const std::string& dir, bool readOnlyVolume,
-              FolderEntry& e) {
+void DescribeEntry(const std::string& root, const std::string& dir, bool readOnlyVolume,
+                   FolderEntry& e) {
   const std::string path = dir + (dir == "/" ? "" : "/") + e.hostName;
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) {
@@ -57,8 +54,6 @@ void Describe(const std::string& root, const std::string& dir, bool readOnlyVolu
   DosDateTime(st.st_mtime, e.date, e.time);
 }
 
-}  // namespace
-
 int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
                std::vector<FolderEntry>& entries) {
   entries.clear();
@@ -85,7 +80,7 @@ int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
     while (!taken.insert(dos_names::AliasFor(entries[i].hostName, n)).second) ++n;
     entries[i].dosName = dos_names::AliasFor(entries[i].hostName, n);
   }
-  for (FolderEntry& e : entries) Describe(root, dir, readOnlyVolume, e);
+  for (FolderEntry& e : entries) DescribeEntry(root, dir, readOnlyVolume, e);
   return 0;
 }
 

@@ -43,6 +43,12 @@ struct FolderEntry {
 int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
                std::vector<FolderEntry>& entries);
 
+// Fills in kind, data path, attributes, size, date and time of the entry
+// named e.hostName in `dir` (inside the drive folder `root`); a link counts
+// only where it ends up inside `root`.
+void DescribeEntry(const std::string& root, const std::string& dir, bool readOnlyVolume,
+                   FolderEntry& e);
+
 // The entry of a canonical DOS name, or null.
 const FolderEntry* FindEntry(const std::vector<FolderEntry>& entries, std::string_view dosName);
 

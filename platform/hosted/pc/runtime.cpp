@@ -1,5 +1,6 @@
 #include "platform/hosted/pc/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -139,6 +140,20 @@ bool ParamStr(uint8_t index, char* out, uint16_t capacity) {
   const size_t n = std::min<size_t>(p.size(), capacity - 1u);
   std::memcpy(out, p.data(), n);
   out[n] = 0;
+  return true;
+}
+
+uint16_t ArgumentCount() {
+  return static_cast<uint16_t>(
+      std::min<size_t>(hosted::Current().Config().programArgs.size(), 0xFFFF));
+}
+
+bool ArgumentText(uint16_t index, char* out, uint16_t capacity) {
+  const std::vector<std::string>& args = hosted::Current().Config().programArgs;
+  if (index == 0 || index > args.size()) return false;
+  const std::string& a = args[index - 1u];
+  if (a.size() + 1 > capacity) return false;
+  std::memcpy(out, a.c_str(), a.size() + 1);
   return true;
 }
 
