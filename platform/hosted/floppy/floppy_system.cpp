@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/hosted/floppy/trd_image.h"
+#include "platform/hosted/floppy/scl_image.h"
 #include "platform/hosted/pc/board.h"
 
 namespace hosted {
@@ -18,7 +18,7 @@ FloppySystem::FloppySystem(Board& board)
     if (!drive) continue;
     drives_[i] = std::make_unique<FloppyDrive>(drive->type);
     if (!drive->imagePath.empty()) {
-      drives_[i]->Insert(OpenTrdImage(drive->imagePath, drive->type));
+      drives_[i]->Insert(OpenDiskImage(drive->imagePath, drive->type, drive->readOnly));
     }
   }
   dma_.Attach(board.Ports());

@@ -10,26 +10,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/hosted/floppy/image_file.h"
+
 namespace hosted {
 
 namespace {
-
-std::string Reason() {
-  return std::strerror(errno);
-}
-
-// Writes all bytes at offset; false on any error.
-bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    const ssize_t done = pwrite(fd, data, n, static_cast<off_t>(offset));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    n -= static_cast<size_t>(done);
-    offset += static_cast<uint64_t>(done);
-  }
-  return true;
-}
 
 // The file behind one disk. Physical places map to logical sectors through
 // the geometry the type byte gives.
@@ -166,61 +151,28 @@ uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
   return geometry.cylinders == 40 && drive == FloppyType::k1200K ? 2 : 1;
 }
 
-std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive) {
+void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,
+                 FloppyType drive) {
+  const uint8_t step = CylinderStep(geometry, drive);
+  for (uint8_t c = 0; c < geometry.cylinders; ++c) {
+    for (uint8_t h = 0; h < geometry.sides; ++h) {
+      const size_t track = size_t{c} * geometry.sides + h;
+      medium.PutTrack(static_cast<uint8_t>(c * step), h,
+                      DiskMedium::TrdosTrack(c, &bytes[track * kTrdTrackBytes]));
+    }
+  }
+}
+
+std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive, bool readOnly) {
   auto medium = std::make_shared<DiskMedium>();
-  bool readOnly = false;
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    medium->SetStore(std::make_unique<TrdStore>(path, drive, -1, false, TrdGeometry{}));
-    return medium;
-  }
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR)) {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    readOnly = true;
-  }
-  if (fd < 0) throw std::runtime_error("cannot open disk image " + path + ": " + Reason());
-  // From here on the store owns the descriptor; until then close it by hand.
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    throw std::runtime_error("disk image " + path + " is not a regular file");
-  }
-  // A file nobody may write is a disk with its write-protect tab set, even
-  // for a user whom the permissions do not stop.
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) readOnly = true;
-  if (flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-    const bool busy = errno == EWOULDBLOCK;
-    const std::string reason = Reason();
-    close(fd);
-    throw std::runtime_error(busy ? "disk image " + path + " is in use by another program"
-                                  : "cannot lock disk image " + path + ": " + reason);
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = n < 0 ? Reason() : "file shrank while reading";
-      close(fd);
-      throw std::runtime_error("cannot read disk image " + path + ": " + reason);
-    }
-    got += static_cast<size_t>(n);
-  }
-  const TrdGeometry geometry = GeometryOfImage(bytes);
-  if (!bytes.empty()) {
+  ImageFile file = OpenImageFile(path, readOnly, "disk image");
+  const TrdGeometry geometry = GeometryOfImage(file.bytes);
+  if (!file.bytes.empty()) {
     // A short image is padded: the tracks it lacks are formatted and zero.
-    bytes.resize(std::max<size_t>(bytes.size(), geometry.Bytes()), 0);
-    const uint8_t step = CylinderStep(geometry, drive);
-    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
-      for (uint8_t h = 0; h < geometry.sides; ++h) {
-        const size_t track = size_t{c} * geometry.sides + h;
-        medium->PutTrack(static_cast<uint8_t>(c * step), h,
-                         DiskMedium::TrdosTrack(c, &bytes[track * kTrdTrackBytes]));
-      }
-    }
+    file.bytes.resize(std::max<size_t>(file.bytes.size(), geometry.Bytes()), 0);
+    LayOutTrdos(*medium, file.bytes, geometry, drive);
   }
-  medium->SetStore(std::make_unique<TrdStore>(path, drive, fd, readOnly, geometry));
+  medium->SetStore(std::make_unique<TrdStore>(path, drive, file.fd, file.readOnly, geometry));
   return medium;
 }
 
@@ -241,17 +193,8 @@ void CreateEmptyTrdosImage(const std::string& path) {
   const std::filesystem::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  // Write beside it and rename, so that no half-written disk is ever seen.
-  const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("cannot create disk image " + path + ": " + Reason());
-  const bool written = WriteAll(fd, 0, bytes.data(), bytes.size()) && fsync(fd) == 0;
-  const std::string reason = Reason();
-  close(fd);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = written ? Reason() : reason;
-    unlink(temporary.c_str());
-    throw std::runtime_error("cannot write disk image " + path + ": " + why);
+  if (ReplaceFile(path, bytes, false) < 0) {
+    throw std::runtime_error("cannot write disk image " + path + ": " + std::strerror(errno));
   }
 }
 

@@ -56,10 +56,17 @@ TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes);
 // 2 for a 40-cylinder disk in a 1.2M drive, else 1.
 uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive);
 
+// The tracks of a TR-DOS disk's bytes (at least geometry.Bytes() of them)
+// on a medium, for a drive of the given type.
+void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,
+                 FloppyType drive);
+
 // The disk that the image at path is, for a drive of the given type. Throws
 // std::runtime_error with a one-line message when the file exists but cannot
-// be opened, locked or read.
-std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive);
+// be opened, locked or read. A read-only disk (its write-protect tab set) is
+// opened for reading alone, with a shared lock.
+std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive,
+                                         bool readOnly = false);
 
 // Writes an empty, formatted 80-cylinder two-sided TR-DOS disk (655360
 // bytes) to path, making its folder if needed. Throws std::runtime_error.

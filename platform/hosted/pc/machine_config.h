@@ -15,8 +15,11 @@ enum class FloppyType : uint8_t { k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 }
 
 struct FloppyDriveConfig {
   FloppyType type = FloppyType::k1440K;
-  // A .trd image; empty means no medium in the drive.
+  // A .trd image or an .scl file; empty means no medium in the drive.
   std::string imagePath;
+  // The disk's write-protect tab: the image is only read, under a shared
+  // lock, so that others may read it at the same time.
+  bool readOnly = false;
 };
 
 struct MachineConfig {
