@@ -55,7 +55,7 @@ bool PrepareTransparent(CopySource& s, const Dialogue& dialogue) {
   uint32_t size = platform::FileSize(s.file);
   if (!dialogue.fileResultOk()) return false;
   if (size > kMaxFileBytes) {
-    if (!dialogue.truncate(s.name, "Truncate?")) return false;
+    if (!dialogue.truncate(s.name, kTruncateFile)) return false;
     size = kMaxFileBytes;
   }
   s.dataSize = static_cast<uint16_t>(size);
@@ -106,7 +106,7 @@ bool NextChunk(CopyMode mode, CopySource& s, Chunk& c, const Dialogue& dialogue)
   const uint16_t length = s.record.length.Get();
   const auto total = static_cast<uint16_t>(length + produced);
   if (total > kMaxTaswordBytes || total < length) {
-    if (!dialogue.truncate(s.name, "Truncate and store?")) return false;
+    if (!dialogue.truncate(s.name, kTruncateText)) return false;
     c.stop = true;
     return true;
   }

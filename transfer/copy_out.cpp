@@ -1,7 +1,7 @@
 #include "transfer/copy_out.h"
 
 #include "transfer/archive.h"
-#include "transfer/cursor_file.h"
+#include "transfer/found_again.h"
 #include "transfer/tasword.h"
 #include "trdos/file_operations.h"
 #include "trdos/trdos.h"

@@ -9,6 +9,9 @@
 
 namespace transfer {
 
+inline constexpr char kTruncateFile[] = "Truncate?";
+inline constexpr char kTruncateText[] = "Truncate and store?";
+
 struct Dialogue {
   // After each PC file operation: true when it succeeded (the file layer's
   // code is 0); otherwise the failure has been told and the answer is false.
@@ -18,7 +21,7 @@ struct Dialogue {
   // The PC file is no archive file, or its header describes no TR-DOS file.
   void (*notArchive)(const char* pcName);
   // The PC file is too long for a TR-DOS file: store it truncated? The
-  // question is "Truncate?" or, for converted text, "Truncate and store?".
+  // question is kTruncateFile or, for converted text, kTruncateText.
   bool (*truncate)(const char* pcName, const char* question);
   // A file of this name exists on the target side (a text array of the
   // given capacity): replace it?

@@ -1,6 +1,6 @@
-// Names on the PC-DOS side: the default names of the copies to PC-DOS, the
-// display path of a PC file, and the temporary names under which a file is
-// written or parked before it takes its real name.
+// Names on the PC-DOS side: the default names of the copies to PC-DOS and
+// the temporary names under which a file is written or parked before it
+// takes its real name.
 #pragma once
 
 #include <cstdint>
@@ -38,12 +38,6 @@ void ArchiveFileName(const char* path, const char name[8], char type, char* resu
 // device rule.
 void PlainFileName(const char* path, const char name[8], char type, char* result,
                    uint16_t capacity);
-
-// The current drive and directory, a backslash unless that ends in one, and
-// the name: how the rename and delete dialogs name a file of the current
-// directory. Up to 79 characters; the result holds 80 bytes.
-inline constexpr uint16_t kDisplayPathCapacity = 80;
-void BuildDisplayPath(const char* name, char (&result)[kDisplayPathCapacity]);
 
 // How many characters of a DOS path name its folder: up to and including
 // its last "\", "/" or drive colon (0 for a bare name).

@@ -1,6 +1,6 @@
 #include "transfer/trdos_changes.h"
 
-#include "transfer/cursor_file.h"
+#include "transfer/found_again.h"
 #include "trdos/file_operations.h"
 #include "trdos/squeeze.h"
 #include "trdos/trdos.h"

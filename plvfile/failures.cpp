@@ -1,0 +1,188 @@
+#include "plvfile/failures.h"
+
+#include "errors/critical_error.h"
+#include "errors/error_messages.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
+#include "platform/runtime.h"
+#include "plvfile/output.h"
+#include "trdos/trdos.h"
+
+namespace plvfile {
+
+namespace {
+
+constexpr uint8_t kCriticalVector = 0x24;
+constexpr uint8_t kFail = 3;
+
+enum class PcFailure : uint8_t { None, FileCode, NotArchive, TooLong, TextTooLong };
+
+struct Failure {
+  PcFailure pc;
+  uint16_t fileCode;   // the DOS error code of the PC file operation
+  bool deviceError;    // DOS met a device error in it
+  uint8_t deviceCode;  // its critical error code
+  bool sectorFailed;   // a TR-DOS transfer step failed three times
+  uint16_t sector;     // its logical sector
+  uint8_t floppyStatus;
+};
+
+Failure g_failure;
+bool g_truncate = false;
+BadSectorSeen g_skipping = nullptr;
+
+uint8_t OnSectorError(uint8_t /*drive*/, uint16_t logicalSector, uint8_t floppyStatus) {
+  if (g_skipping != nullptr) {
+    g_skipping(logicalSector, floppyStatus);
+    return errors::sector_answer::kIgnore;
+  }
+  g_failure.sectorFailed = true;
+  g_failure.sector = logicalSector;
+  g_failure.floppyStatus = floppyStatus;
+  return errors::sector_answer::kFail;
+}
+
+uint8_t OnDeviceError(uint16_t /*ax*/, uint16_t di) {
+  g_failure.deviceError = true;
+  g_failure.deviceCode = static_cast<uint8_t>(di & 0xFF);
+  return kFail;
+}
+
+void FileFailed(uint16_t code) {
+  if (g_failure.pc != PcFailure::None) return;
+  g_failure.pc = PcFailure::FileCode;
+  g_failure.fileCode = code;
+}
+
+bool FileResultOk() {
+  const uint16_t code = platform::FileError();
+  if (code == 0) return true;
+  FileFailed(code);
+  return false;
+}
+
+void NotArchive(const char*) {
+  if (g_failure.pc == PcFailure::None) g_failure.pc = PcFailure::NotArchive;
+}
+
+bool Truncate(const char*, const char* question) {
+  if (g_truncate) return true;
+  if (g_failure.pc == PcFailure::None) {
+    g_failure.pc =
+        question == transfer::kTruncateText ? PcFailure::TextTooLong : PcFailure::TooLong;
+  }
+  return false;
+}
+
+bool Replace(const char*, uint16_t) {
+  return true;
+}
+
+bool NeverStop() {
+  return false;
+}
+
+constexpr transfer::Dialogue kScript = {FileResultOk, FileFailed, NotArchive,
+                                        Truncate,     Replace,    NeverStop};
+
+// Appends text to out, within capacity.
+void Append(char* out, uint16_t capacity, uint16_t& at, const char* text) {
+  while (*text != 0 && at + 1 < capacity) out[at++] = *text++;
+  out[at] = 0;
+}
+
+const char* PcFailureText() {
+  switch (g_failure.pc) {
+    case PcFailure::FileCode:
+      return g_failure.deviceError ? errors::CriticalErrorText(g_failure.deviceCode)
+                                   : errors::DosErrorText(g_failure.fileCode);
+    case PcFailure::NotArchive:
+      return "not a TR-DOS archive file (give --mode raw to store its bytes as they are)";
+    case PcFailure::TooLong:
+      return "too long for a TR-DOS file (65280 bytes at most; --truncate stores that much)";
+    case PcFailure::TextTooLong:
+      return "too long for a TR-DOS file as Tasword text (320 lines at most; --truncate stores "
+             "that much)";
+    case PcFailure::None:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+void InitFailures() {
+  g_failure = Failure{};
+  g_skipping = nullptr;
+  trdos::SetSectorErrorHandler(OnSectorError);
+  platform::DisableInterrupts();
+  platform::SetVector(kCriticalVector, platform::CriticalHandlerAddress(OnDeviceError));
+  platform::EnableInterrupts();
+}
+
+const transfer::Dialogue& ScriptDialogue(bool truncate) {
+  g_truncate = truncate;
+  return kScript;
+}
+
+void ClearFailure() {
+  g_failure = Failure{};
+}
+
+void SkipBadSectors(BadSectorSeen seen) {
+  g_skipping = seen;
+}
+
+void TrdosFailureText(char* out, uint16_t capacity) {
+  uint16_t at = 0;
+  out[0] = 0;
+  // A sector that failed is what the step met, also when a later transfer
+  // (a squeeze's catalogue, written after all) succeeded.
+  const uint8_t status = g_failure.sectorFailed ? trdos::status::kFailed : trdos::TrdosStatus();
+  switch (status) {
+    case trdos::status::kFailed: {
+      char number[8];
+      platform::UnsignedToText(g_failure.sector, 0, number, sizeof number);
+      Append(out, capacity, at, "sector ");
+      Append(out, capacity, at, number);
+      Append(out, capacity, at, ": ");
+      const char* text = errors::SectorErrorText(g_failure.floppyStatus);
+      Append(out, capacity, at, *text != 0 ? text : "disk error");
+      return;
+    }
+    case trdos::status::kNotTrdosDisk:
+      Append(out, capacity, at, "not a TR-DOS disk");
+      return;
+    case trdos::status::kDiskFull:
+      Append(out, capacity, at, "disk full");
+      return;
+    case trdos::status::kCatalogueFull:
+      Append(out, capacity, at, "catalogue full (a disk holds 128 files)");
+      return;
+    case trdos::status::kFileNotFound:
+      Append(out, capacity, at, "no such file");
+      return;
+    case trdos::status::kNotReady:
+      Append(out, capacity, at, "no disk in the drive");
+      return;
+    default: {
+      char number[8];
+      platform::UnsignedToText(status, 0, number, sizeof number);
+      Append(out, capacity, at, "disk error (TR-DOS status ");
+      Append(out, capacity, at, number);
+      Append(out, capacity, at, ")");
+    }
+  }
+}
+
+void ReportFailure(const char* image, const char* file, const char* pcName) {
+  if (g_failure.pc != PcFailure::None) {
+    Message(image, pcName, PcFailureText());
+    return;
+  }
+  char text[80];
+  TrdosFailureText(text, sizeof text);
+  Message(image, file, text);
+}
+
+}  // namespace plvfile
