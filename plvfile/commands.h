@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plvfile/arguments.h"
+#include "trdos/trdos.h"
 
 namespace plvfile {
 
@@ -46,6 +47,22 @@ bool IsSclName(const char* name);
 // A TR-DOS file named on the command line, NAME.T; false, the usage error
 // told, when the text is no such name.
 bool FileArgument(const Request& request, const char* text, char* name8, char& type);
+
+// The chunks of a file of `size` bytes as the copy moves them, at most 4096
+// bytes each: visit(first sector, first byte, bytes) for each in order,
+// until it answers false; the answer is whether every chunk was visited.
+template <typename Visit>
+bool ForEachChunk(uint16_t size, Visit visit) {
+  for (uint32_t done = 0; done < size; done += trdos::kTransferBufferBytes) {
+    const uint32_t rest = size - done;
+    const auto n = static_cast<uint16_t>(
+        rest < trdos::kTransferBufferBytes ? rest : trdos::kTransferBufferBytes);
+    if (!visit(static_cast<uint16_t>(done / trdos::kSectorBytes), static_cast<uint16_t>(done), n)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // A usage error about one argument: "plvfile: SUBCOMMAND: what: argument".
 uint8_t UsageFailure(const Request& request, const char* what, const char* argument);

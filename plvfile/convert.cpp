@@ -50,15 +50,13 @@ bool ReadSource(uint8_t drive, Source& source) {
 // is read again for it, since OUT's took the cache meanwhile.
 bool ReadFile(uint8_t drive, uint8_t slot, uint8_t* data, uint16_t size) {
   trdos::ReadCatalogue(drive);
-  bool ok = trdos::TrdosStatus() == trdos::status::kSuccess;
-  for (uint16_t done = 0; ok && done < size; done += trdos::kTransferBufferBytes) {
-    const auto rest = static_cast<uint16_t>(size - done);
-    const uint16_t n = rest < trdos::kTransferBufferBytes ? rest : trdos::kTransferBufferBytes;
-    trdos::ReadFileData(slot, static_cast<uint16_t>(done / trdos::kSectorBytes), n,
-                        trdos::TransferBuffer());
-    ok = trdos::TrdosStatus() == trdos::status::kSuccess;
-    if (ok) std::memcpy(data + done, trdos::TransferBuffer(), n);
-  }
+  const bool ok = trdos::TrdosStatus() == trdos::status::kSuccess &&
+                  ForEachChunk(size, [&](uint16_t sector, uint16_t offset, uint16_t n) {
+                    trdos::ReadFileData(slot, sector, n, trdos::TransferBuffer());
+                    if (trdos::TrdosStatus() != trdos::status::kSuccess) return false;
+                    std::memcpy(data + offset, trdos::TransferBuffer(), n);
+                    return true;
+                  });
   trdos::CloseCatalogue(false);
   return ok;
 }
@@ -71,21 +69,18 @@ bool WriteFile(uint8_t drive, const trdos::CatalogEntry& e, const uint8_t* data,
     return false;
   }
   const uint16_t index = trdos::CreateEntry(e.head.type, e.head.name);
-  bool ok = trdos::TrdosStatus() == trdos::status::kSuccess;
-  for (uint16_t done = 0; ok && done < size; done += trdos::kTransferBufferBytes) {
-    const auto rest = static_cast<uint16_t>(size - done);
-    const uint16_t n = rest < trdos::kTransferBufferBytes ? rest : trdos::kTransferBufferBytes;
-    std::memcpy(trdos::TransferBuffer(), data + done, n);
-    trdos::WriteFileData(static_cast<uint8_t>(index),
-                         static_cast<uint16_t>(done / trdos::kSectorBytes), n,
-                         trdos::TransferBuffer());
-    ok = trdos::TrdosStatus() == trdos::status::kSuccess;
-  }
+  const auto entry = static_cast<uint8_t>(index);
+  const bool ok = trdos::TrdosStatus() == trdos::status::kSuccess &&
+                  ForEachChunk(size, [&](uint16_t sector, uint16_t offset, uint16_t n) {
+                    std::memcpy(trdos::TransferBuffer(), data + offset, n);
+                    trdos::WriteFileData(entry, sector, n, trdos::TransferBuffer());
+                    return trdos::TrdosStatus() == trdos::status::kSuccess;
+                  });
   if (!ok) {
     trdos::CloseCatalogue(false);
     return false;
   }
-  trdos::SetEntryParams(static_cast<uint8_t>(index), e.head);
+  trdos::SetEntryParams(entry, e.head);
   trdos::CloseCatalogue(true);
   return trdos::TrdosStatus() == trdos::status::kSuccess;
 }

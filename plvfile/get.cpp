@@ -33,15 +33,11 @@ transfer::CopyOutcome ReadWhole(uint8_t drive, const trdos::EntryHead& head) {
     return transfer::CopyOutcome::FileGone;
   }
   const auto entry = static_cast<uint8_t>(index);
-  const uint16_t size = trdos::FileSizeBytes(entry);
-  bool readable = true;
-  for (uint16_t done = 0; readable && done < size; done += trdos::kTransferBufferBytes) {
-    const auto rest = static_cast<uint16_t>(size - done);
-    const uint16_t n = rest < trdos::kTransferBufferBytes ? rest : trdos::kTransferBufferBytes;
-    trdos::ReadFileData(entry, static_cast<uint16_t>(done / trdos::kSectorBytes), n,
-                        trdos::TransferBuffer());
-    readable = trdos::TrdosStatus() == trdos::status::kSuccess;
-  }
+  const bool readable =
+      ForEachChunk(trdos::FileSizeBytes(entry), [&](uint16_t sector, uint16_t, uint16_t n) {
+        trdos::ReadFileData(entry, sector, n, trdos::TransferBuffer());
+        return trdos::TrdosStatus() == trdos::status::kSuccess;
+      });
   trdos::CloseCatalogue(false);
   return readable ? transfer::CopyOutcome::Copied : transfer::CopyOutcome::Failed;
 }

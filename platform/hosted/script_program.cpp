@@ -132,6 +132,18 @@ class Stage {
     return true;
   }
 
+  // A message about a copy names the image it stands for.
+  std::string Named(std::string message) const {
+    for (const StagedImage& s : images_) {
+      if (s.copy.empty()) continue;
+      for (size_t at = message.find(s.copy); at != std::string::npos;
+           at = message.find(s.copy, at + s.path.size())) {
+        message.replace(at, s.copy.size(), s.path);
+      }
+    }
+    return message;
+  }
+
   void Discard() {
     for (StagedImage& s : images_) {
       if (!s.copy.empty()) unlink(s.copy.c_str());
@@ -225,7 +237,7 @@ int ScriptMain(const char* name, int argc, char** argv, const std::vector<Script
   try {
     machine = std::make_unique<Machine>(config);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    std::fprintf(stderr, "%s: %s\n", name, stage.Named(e.what()).c_str());
     return 1;
   }
   for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
