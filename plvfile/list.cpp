@@ -50,14 +50,14 @@ void ListText(bool all) {
     if (length > width) width = length;
   });
   Out("NAME.T");
-  OutPadTo(width);
+  OutPadTo(static_cast<uint16_t>(width + 1));
   Out(" START LENGTH SECTORS TRACK SECTOR");
   OutLine();
   ForEachShown(all, [&](const trdos::CatalogEntry& e) {
     char name[kNameTextCapacity];
     NameText(e.head.name, e.head.type, name);
     Out(name);
-    OutPadTo(width);
+    OutPadTo(static_cast<uint16_t>(width + 1));
     OutNumber(e.head.start.Get(), 6);
     OutNumber(e.head.length.Get(), 7);
     OutNumber(e.sectorCount, 8);

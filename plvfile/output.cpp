@@ -50,9 +50,7 @@ void OutNumber(uint32_t value, uint8_t width) {
 }
 
 void OutPadTo(uint16_t column) {
-  do {
-    OutChar(' ');
-  } while (g_column < column);
+  while (g_column < column) OutChar(' ');
 }
 
 void OutLine() {

@@ -13,7 +13,7 @@ void OutBytes(const char* bytes, uint16_t count);
 void OutChar(char c);
 // Unsigned decimal, right-aligned in width columns (0: as many as needed).
 void OutNumber(uint32_t value, uint8_t width);
-// Blanks up to `column` counted from the start of the line (at least one).
+// Blanks up to `column`, counted from 0 at the start of the line.
 void OutPadTo(uint16_t column);
 void OutLine();
 // Writes what is gathered; false when standard output could not take it.

@@ -192,6 +192,9 @@ TEST(PlvfileEndToEnd, ListAsTextAndAsJson) {
             "Free sectors: 2518\n"
             "Deleted files: 1\n");
   ran = f.Run({"list", "d.trd", "--all"});
+  // The columns follow the longest name shown.
+  EXPECT_EQ(ran.out.substr(0, 44), "NAME.T    START LENGTH SECTORS TRACK SECTOR\n");
+  EXPECT_EQ(FileLines(ran.out).front(), "BOOT.B    24576    505       2     1      0");
   EXPECT_EQ(FileLines(ran.out).back(), "\\x01LD.C  24579    249       1     2      9  deleted");
   ran = f.Run({"list", "--json", "d.trd", "--all"});
   EXPECT_EQ(ran.code, 0);
