@@ -141,9 +141,7 @@ uint8_t CheckCommand(const Request& request) {
   if (trdos::TrdosStatus() != trdos::status::kSuccess) {
     trdos::CloseCatalogue(false);
     SkipBadSectors(nullptr);
-    char text[80];
-    TrdosFailureText(text, sizeof text);
-    Problem() << text;
+    Problem() << TrdosFailureText().Text();
     FlushOut();
     return exit_status::kFailed;
   }

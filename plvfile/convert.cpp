@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/heap.h"
-#include "platform/runtime.h"
 #include "plvfile/commands.h"
 #include "plvfile/failures.h"
 #include "plvfile/names.h"
 #include "plvfile/new_disk.h"
 #include "plvfile/output.h"
+#include "plvfile/text_line.h"
 #include "trdos/file_operations.h"
 #include "trdos/trdos.h"
 
@@ -110,19 +110,17 @@ bool Repeated(const Source& source, uint8_t slot) {
 void SayWhatIsLost(const char* in, const Source& source, bool sclOut) {
   if (!sclOut) return;
   if (source.deleted > 0) {
-    char text[64];
-    const uint16_t n = platform::UnsignedToText(source.deleted, 0, text, 4);
-    const char kRest[] = " deleted files are not kept: an SCL file holds live files alone";
-    std::memcpy(text + n, kRest, sizeof kRest);
-    Message(in, text);
+    TextLine text;
+    text << uint32_t{source.deleted}
+         << " deleted files are not kept: an SCL file holds live files alone";
+    Message(in, text.Text());
   }
   if (!BlankLabel(source.label)) {
-    char text[kLabelTextCapacity + 64] = "the label ";
-    const uint16_t at = 10;
-    const uint16_t n = LabelText(source.label, text + at);
-    const char kRest[] = " is not kept: an SCL file has none";
-    std::memcpy(text + at + n, kRest, sizeof kRest);
-    Message(in, text);
+    char label[kLabelTextCapacity];
+    LabelText(source.label, label);
+    TextLine text;
+    text << "the label " << label << " is not kept: an SCL file has none";
+    Message(in, text.Text());
   }
 }
 

@@ -4,7 +4,6 @@
 #include "errors/error_messages.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
-#include "platform/runtime.h"
 #include "plvfile/output.h"
 #include "trdos/trdos.h"
 
@@ -85,12 +84,6 @@ bool NeverStop() {
 constexpr transfer::Dialogue kScript = {FileResultOk, FileFailed, NotArchive,
                                         Truncate,     Replace,    NeverStop};
 
-// Appends text to out, within capacity.
-void Append(char* out, uint16_t capacity, uint16_t& at, const char* text) {
-  while (*text != 0 && at + 1 < capacity) out[at++] = *text++;
-  out[at] = 0;
-}
-
 const char* PcFailureText() {
   switch (g_failure.pc) {
     case PcFailure::FileCode:
@@ -133,46 +126,37 @@ void SkipBadSectors(BadSectorSeen seen) {
   g_skipping = seen;
 }
 
-void TrdosFailureText(char* out, uint16_t capacity) {
-  uint16_t at = 0;
-  out[0] = 0;
+TextLine TrdosFailureText() {
+  TextLine text;
   // A sector that failed is what the step met, also when a later transfer
   // (a squeeze's catalogue, written after all) succeeded.
   const uint8_t status = g_failure.sectorFailed ? trdos::status::kFailed : trdos::TrdosStatus();
   switch (status) {
     case trdos::status::kFailed: {
-      char number[8];
-      platform::UnsignedToText(g_failure.sector, 0, number, sizeof number);
-      Append(out, capacity, at, "sector ");
-      Append(out, capacity, at, number);
-      Append(out, capacity, at, ": ");
-      const char* text = errors::SectorErrorText(g_failure.floppyStatus);
-      Append(out, capacity, at, *text != 0 ? text : "disk error");
-      return;
+      const char* complaint = errors::SectorErrorText(g_failure.floppyStatus);
+      text << "sector " << uint32_t{g_failure.sector} << ": "
+           << (*complaint != 0 ? complaint : "disk error");
+      break;
     }
     case trdos::status::kNotTrdosDisk:
-      Append(out, capacity, at, "not a TR-DOS disk");
-      return;
+      text << "not a TR-DOS disk";
+      break;
     case trdos::status::kDiskFull:
-      Append(out, capacity, at, "disk full");
-      return;
+      text << "disk full";
+      break;
     case trdos::status::kCatalogueFull:
-      Append(out, capacity, at, "catalogue full (a disk holds 128 files)");
-      return;
+      text << "catalogue full (a disk holds 128 files)";
+      break;
     case trdos::status::kFileNotFound:
-      Append(out, capacity, at, "no such file");
-      return;
+      text << "no such file";
+      break;
     case trdos::status::kNotReady:
-      Append(out, capacity, at, "no disk in the drive");
-      return;
-    default: {
-      char number[8];
-      platform::UnsignedToText(status, 0, number, sizeof number);
-      Append(out, capacity, at, "disk error (TR-DOS status ");
-      Append(out, capacity, at, number);
-      Append(out, capacity, at, ")");
-    }
+      text << "no disk in the drive";
+      break;
+    default:
+      text << "disk error (TR-DOS status " << uint32_t{status} << ")";
   }
+  return text;
 }
 
 void ReportFailure(const char* image, const char* file, const char* pcName) {
@@ -180,9 +164,7 @@ void ReportFailure(const char* image, const char* file, const char* pcName) {
     Message(image, pcName, PcFailureText());
     return;
   }
-  char text[80];
-  TrdosFailureText(text, sizeof text);
-  Message(image, file, text);
+  Message(image, file, TrdosFailureText().Text());
 }
 
 }  // namespace plvfile

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "plvfile/text_line.h"
 #include "transfer/dialogue.h"
 
 namespace plvfile {
@@ -34,6 +35,6 @@ void ReportFailure(const char* image, const char* file, const char* pcName);
 
 // The text of a TR-DOS status for a message; "sector N: ..." for a sector
 // that failed.
-void TrdosFailureText(char* out, uint16_t capacity);
+TextLine TrdosFailureText();
 
 }  // namespace plvfile

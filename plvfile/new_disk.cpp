@@ -5,10 +5,10 @@
 #include "floppy/track_formatting.h"
 #include "formatter/system_track.h"
 #include "platform/bios.h"
-#include "platform/runtime.h"
 #include "plvfile/commands.h"
 #include "plvfile/names.h"
 #include "plvfile/output.h"
+#include "plvfile/text_line.h"
 #include "trdos/disk_layout.h"
 
 namespace plvfile {
@@ -25,15 +25,11 @@ const char* TrackFailureText(uint8_t status) {
                                                          : "the track could not be formatted";
 }
 
-// "cylinder C side H" of a failing track side.
+// A track side that failed: "cylinder C side H".
 void TrackFailed(const char* image, uint8_t cylinder, uint8_t head, uint8_t status) {
-  char where[32] = "cylinder ";
-  uint16_t at = 9;
-  at = static_cast<uint16_t>(at + platform::UnsignedToText(cylinder, 0, where + at, 4));
-  const char* side = head == 0 ? " side 0" : " side 1";
-  for (uint8_t i = 0; side[i] != 0; ++i) where[at++] = side[i];
-  where[at] = 0;
-  Message(image, where, TrackFailureText(status));
+  TextLine where;
+  where << "cylinder " << uint32_t{cylinder} << " side " << uint32_t{head};
+  Message(image, where.Text(), TrackFailureText(status));
 }
 
 char Upper(char c) {
@@ -118,11 +114,9 @@ uint8_t NewCommand(const Request& request) {
     return exit_status::kFailed;
   }
   if (badSides > 0) {
-    char text[48];
-    const uint16_t n = platform::UnsignedToText(badSides, 0, text, 8);
-    const char kRest[] = " track sides failed the verify";
-    for (uint16_t i = 0; i < sizeof kRest; ++i) text[n + i] = kRest[i];
-    Message(image, text);
+    TextLine text;
+    text << uint32_t{badSides} << " track sides failed the verify";
+    Message(image, text.Text());
   }
   if (IsSclName(image)) {
     if (choice != formatter::FormatChoice::Double80) {
