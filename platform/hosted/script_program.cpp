@@ -41,10 +41,14 @@ class NoKeys : public KeySource {
 
 // An image the program may change: its copy, and the lock on the image.
 struct StagedImage {
-  std::string path;
+  std::string shown;  // as the command line names it
+  std::string path;   // the file itself: a link is followed
   std::string copy;
   int lock = -1;
   mode_t mode = 0666;
+  bool owned = false;  // uid and gid are the image's
+  uid_t uid = 0;
+  gid_t gid = 0;
 };
 
 class Stage {
@@ -55,7 +59,11 @@ class Stage {
   // be had. writeProtected: the drive gets the image itself, read-only.
   std::string Add(const ScriptImage& image, bool& writeProtected, std::string& error) {
     StagedImage s;
-    s.path = image.path;
+    s.shown = image.path;
+    // The copy takes the place of the file a link leads to, not the link's.
+    char* real = realpath(image.path.c_str(), nullptr);
+    s.path = real != nullptr ? real : image.path;
+    std::free(real);
     writeProtected = false;
     const int fd = open(image.path.c_str(), O_RDWR | O_CLOEXEC);
     struct stat st {};
@@ -86,6 +94,9 @@ class Stage {
       }
       s.lock = fd;
       s.mode = st.st_mode & 07777;
+      s.owned = true;
+      s.uid = st.st_uid;
+      s.gid = st.st_gid;
     } else {
       const mode_t mask = umask(0);
       umask(mask);
@@ -93,9 +104,9 @@ class Stage {
     }
     // Beside the image, so that it can take its place; its ending keeps the
     // kind of image.
-    const size_t slash = image.path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : image.path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? image.path : image.path.substr(slash + 1);
+    const size_t slash = s.path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : s.path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
     const std::string ending = IsSclName(image.path) ? ".scl" : ".trd";
     std::string copy =
         (slash == std::string::npos ? "./" : dir) + "." + base + ".plvfile-XXXXXX" + ending;
@@ -121,10 +132,13 @@ class Stage {
   bool Commit(std::string& error) {
     for (StagedImage& s : images_) {
       const int fd = open(s.copy.c_str(), O_RDWR | O_CLOEXEC);
+      // The image's owner where this user may give it (root may); its
+      // permissions in any case.
+      if (fd >= 0 && s.owned && fchown(fd, s.uid, s.gid) != 0) errno = 0;
       const bool synced = fd >= 0 && fsync(fd) == 0 && fchmod(fd, s.mode) == 0;
       if (fd >= 0) close(fd);
       if (!synced || std::rename(s.copy.c_str(), s.path.c_str()) != 0) {
-        error = "cannot put the changed disk image in the place of " + s.path + ": " + Reason();
+        error = "cannot put the changed disk image in the place of " + s.shown + ": " + Reason();
         return false;
       }
       s.copy.clear();
@@ -137,8 +151,8 @@ class Stage {
     for (const StagedImage& s : images_) {
       if (s.copy.empty()) continue;
       for (size_t at = message.find(s.copy); at != std::string::npos;
-           at = message.find(s.copy, at + s.path.size())) {
-        message.replace(at, s.copy.size(), s.path);
+           at = message.find(s.copy, at + s.shown.size())) {
+        message.replace(at, s.copy.size(), s.shown);
       }
     }
     return message;

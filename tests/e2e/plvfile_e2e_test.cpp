@@ -397,6 +397,12 @@ TEST(PlvfileEndToEnd, RemoveRenameAndSqueeze) {
   EXPECT_EQ(EntryOf(disk, 1).head.name[0], 1);
   EXPECT_EQ(InfoOf(disk).deletedCount, 1);
   f.ExpectClean("g.trd");
+
+  // Through a link the image it leads to changes; the link stays a link.
+  std::filesystem::create_symlink("g.trd", f.Path("link.trd"));
+  EXPECT_EQ(f.Run({"rm", "link.trd", "B.B"}).code, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(f.Path("link.trd")));
+  EXPECT_EQ(InfoOf(f.Read("g.trd")).deletedCount, 2);
 }
 
 TEST(PlvfileEndToEnd, FailuresSayWhatAndLeaveTheImageAsItWas) {
