@@ -20,7 +20,7 @@ uint16_t LocateHostPath(const std::string& startFolder, std::string_view text, u
   if (slash == std::string_view::npos) {
     out.hostDir = startFolder;
   } else if (slash == 0) {
-    out.hostDir = "/";
+    out.hostDir.assign(1, '/');  // (the plain "/" trips a false -Wrestrict of GCC 12)
   } else {
     const std::string_view dir = text.substr(0, slash);
     out.hostDir = dir.front() == '/' ? std::string(dir) : startFolder + "/" + std::string(dir);
