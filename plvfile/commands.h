@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "plvfile/arguments.h"
+#include "transfer/copy_mode.h"
 #include "trdos/trdos.h"
 
 namespace plvfile {
@@ -63,6 +64,19 @@ bool ForEachChunk(uint16_t size, Visit visit) {
   }
   return true;
 }
+
+// For the length of a copy: the Tasword copy keeps the drive motor running
+// between its chunks, as it does in the panels.
+class CopyMotor {
+ public:
+  explicit CopyMotor(transfer::CopyMode mode);
+  ~CopyMotor();
+  CopyMotor(const CopyMotor&) = delete;
+  CopyMotor& operator=(const CopyMotor&) = delete;
+
+ private:
+  uint8_t saved_;
+};
 
 // A usage error about one argument: "plvfile: SUBCOMMAND: what: argument".
 uint8_t UsageFailure(const Request& request, const char* what, const char* argument);

@@ -1,3 +1,4 @@
+#include "floppy/floppy.h"
 #include "plvfile/commands.h"
 #include "plvfile/names.h"
 #include "plvfile/output.h"
@@ -27,6 +28,16 @@ bool FileArgument(const Request& request, const char* text, char* name8, char& t
   if (error == NameError::None) return true;
   UsageFailure(request, NameErrorText(error), text);
   return false;
+}
+
+CopyMotor::CopyMotor(transfer::CopyMode mode) : saved_(floppy::DiskParams().motorOffTicks) {
+  if (mode == transfer::CopyMode::Tasword) {
+    floppy::DiskParams().motorOffTicks = transfer::kTaswordMotorOffTicks;
+  }
+}
+
+CopyMotor::~CopyMotor() {
+  floppy::DiskParams().motorOffTicks = saved_;
 }
 
 uint8_t UsageFailure(const Request& request, const char* what, const char* argument) {

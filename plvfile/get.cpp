@@ -1,5 +1,4 @@
 // get: one TR-DOS file out, through the copy of the panels.
-#include "floppy/floppy.h"
 #include "platform/files.h"
 #include "plvfile/commands.h"
 #include "plvfile/failures.h"
@@ -62,11 +61,7 @@ uint8_t GetCommand(const Request& request) {
 
   const uint8_t drive = DriveOfImage(image, 0);
   const transfer::Dialogue& dialogue = ScriptDialogue(false);
-  floppy::DiskParameters& params = floppy::DiskParams();
-  const uint8_t motorOffTicks = params.motorOffTicks;
-  if (request.mode == transfer::CopyMode::Tasword) {
-    params.motorOffTicks = transfer::kTaswordMotorOffTicks;
-  }
+  const CopyMotor motor(request.mode);
   ClearFailure();
   transfer::CopyOutcome outcome;
   if (!IsStandardOutput(output)) {
@@ -79,7 +74,6 @@ uint8_t GetCommand(const Request& request) {
       outcome = transfer::CopyFileData(drive, head, request.mode, out, nullptr, dialogue);
     }
   }
-  params.motorOffTicks = motorOffTicks;
 
   switch (outcome) {
     case transfer::CopyOutcome::Copied:

@@ -1,5 +1,4 @@
 // put: PC files onto the disk, through the copy of the panels.
-#include "floppy/floppy.h"
 #include "plvfile/commands.h"
 #include "plvfile/failures.h"
 #include "plvfile/names.h"
@@ -65,18 +64,13 @@ uint8_t PutCommand(const Request& request) {
     if (error != NameError::None) return UsageFailure(request, NameErrorText(error), request.as);
   }
   const transfer::Dialogue& dialogue = ScriptDialogue(request.truncate);
-  floppy::DiskParameters& params = floppy::DiskParams();
-  const uint8_t motorOffTicks = params.motorOffTicks;
-  if (request.mode == transfer::CopyMode::Tasword) {
-    params.motorOffTicks = transfer::kTaswordMotorOffTicks;
-  }
+  const CopyMotor motor(request.mode);
   // The first failure ends the command. (The hosted start keeps an image
   // file as it was unless the whole command succeeded.)
   bool ok = true;
   for (uint8_t i = 1; ok && i < request.positionalCount; ++i) {
     ok = PutOne(request, request.positionals[i], dialogue);
   }
-  params.motorOffTicks = motorOffTicks;
   return ok ? exit_status::kDone : exit_status::kFailed;
 }
 

@@ -8,10 +8,7 @@
 namespace hosted {
 
 FloppySystem::FloppySystem(Board& board)
-    : board_(board),
-      mechanics_(board.Time()),
-      dma_(board.Mem()),
-      fdc_(board, dma_, drives_, mechanics_) {
+    : mechanics_(board.Time()), dma_(board.Mem()), fdc_(board, dma_, drives_, mechanics_) {
   const MachineConfig& config = board.Config();
   for (uint8_t i = 0; i < 4; ++i) {
     const std::optional<FloppyDriveConfig>& drive = config.floppies[i];
