@@ -221,6 +221,8 @@ TEST(PlvfileEndToEnd, ListAsTextAndAsJson) {
   ran = f.Run({"list", "e.trd", "--json"});
   EXPECT_NE(ran.out.find("\"files\": [],\n"), std::string::npos) << ran.out;
   EXPECT_NE(ran.out.find("\"format\": \"40S\""), std::string::npos);
+  f.ExpectClean("d.trd");
+  f.ExpectClean("e.trd");
 }
 
 TEST(PlvfileEndToEnd, NamesWithOddBytesRoundTripFromListToGet) {
@@ -264,6 +266,7 @@ TEST(PlvfileEndToEnd, NamesWithOddBytesRoundTripFromListToGet) {
     EXPECT_EQ(f.Read("out.bin"), FileData(disk, slot)) << name;
   }
   EXPECT_EQ(f.Read("odd.trd"), disk);
+  f.ExpectClean("odd.trd");
 }
 
 TEST(PlvfileEndToEnd, PutThenGetGivesTheSameBytesInEachMode) {
@@ -385,6 +388,7 @@ TEST(PlvfileEndToEnd, RemoveRenameAndSqueeze) {
   f.Run({"rename", "e.trd", "BOOT.B", "TEXT"});
   ran = f.Run({"rename", "e.trd", "TEXT.T", "BOOT"});
   EXPECT_EQ(ran.code, 0);
+  f.ExpectClean("e.trd");
   f.Save("g.trd", [] {
     TrdImage image;
     image.Add("A", 'B', 1);
@@ -547,6 +551,7 @@ TEST(PlvfileEndToEnd, TrdToSclAndBackKeepsTheLiveFiles) {
   EXPECT_NE(ran.out.find("Deleted files: 0\n"), std::string::npos);  // SCL keeps none
   EXPECT_EQ(f.Run({"get", "d.scl", "X.C", "x.back", "--mode", "raw"}).code, 0);
   EXPECT_EQ(f.Read("x.back"), trdos_test::Pattern(5, 2));
+  f.ExpectClean("d.scl");
   // new makes an empty SCL file.
   ran = f.Run({"new", "empty.scl", "--label", "L"});
   EXPECT_EQ(ran.code, 0);
