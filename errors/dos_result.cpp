@@ -36,6 +36,11 @@ const char* DosErrorText(uint16_t code) {
 bool DosResultOk() {
   const uint16_t code = platform::FileError();
   if (code == 0) return true;
+  ShowDosError(code);
+  return false;
+}
+
+void ShowDosError(uint16_t code) {
   const char* text = DosErrorText(code);
   const uint16_t length = TextLength(text);
   const uint16_t w = length + 2 > 30 ? static_cast<uint16_t>(length + 2) : 30;
@@ -48,7 +53,6 @@ bool DosResultOk() {
   DiscardWaitingKeys();
   if (platform::ReadKey() == 0) platform::ReadKey();
   platform::CloseWindow(box);
-  return false;
 }
 
 }  // namespace errors

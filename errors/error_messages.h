@@ -31,4 +31,8 @@ const char* DosErrorText(uint16_t code);
 // DOS error box, waits for a key and answers false.
 bool DosResultOk();
 
+// The DOS error box for a code that came from elsewhere than the file layer
+// (a directory search); waits for a key.
+void ShowDosError(uint16_t code);
+
 }  // namespace errors

@@ -61,6 +61,8 @@ void RereadPanel(uint8_t panel);
 void ReleaseList(uint8_t panel);
 void DrawPanelLines(uint8_t panel, uint8_t firstRow, uint16_t firstIndex, uint8_t lines);
 void RedrawPanel();
+// Rereads and redraws one panel, the active one with its cursor bar.
+void RedrawPanelOf(uint8_t panel);
 void ActivatePanel();
 void DeactivatePanel();
 void SwitchPanels();

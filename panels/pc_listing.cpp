@@ -1,10 +1,14 @@
 #include "panels/pc_listing.h"
 
+#include "errors/error_messages.h"
+#include "panels/current_path.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/windows.h"
+#include "shell/line_editor.h"
 
 namespace panels {
 
@@ -12,8 +16,12 @@ namespace {
 
 // Read-only, archive and directory: no hidden or system entries, no label.
 constexpr uint8_t kSearchMask = 0x31;
-// A list lives in one heap block of at most 64 KB.
-constexpr uint16_t kMaxEntries = static_cast<uint16_t>(65535u / sizeof(PcEntry));
+// DOS's answer when the critical-error handler failed a device error: the
+// user has been asked already.
+constexpr uint16_t kFailOnInt24 = 83;
+
+// Entries the directory held at the last reading, listed or not.
+uint32_t g_found = 0;
 
 bool IsDot(const char* name) {
   return name[0] == '.' && name[1] == 0;
@@ -36,14 +44,61 @@ void SwapEntries(uint16_t a, uint16_t b) {
   Entries()[b - 1] = t;
 }
 
-uint16_t CountEntries() {
+// A search that found nothing has read the directory; any other failure
+// means the directory has gone or cannot be read.
+bool Unreadable(uint16_t code) {
+  return code != 0 && code != platform::dos_error::kNoMoreFiles &&
+         code != platform::dos_error::kFileNotFound;
+}
+
+void Store(PcEntry& e, const platform::SearchRecord& record) {
+  e.attribute = record.attribute;
+  e.time = record.time;
+  e.date = record.date;
+  e.size = record.size;
+  for (int i = 0; i < 13; ++i) e.name[i] = record.name[i];
+  e.name[12] = 0;
+}
+
+// One pass over the current directory into a block of kMaxPcEntries:
+// directories from the front, files from the back. When the block is full a
+// directory takes the place of the file stored last and further files are
+// left out, so that every subdirectory stays reachable. Counts every entry
+// in g_found; answers the code of find first.
+uint16_t ReadEntries(PcEntry* block, uint16_t& dirs, uint16_t& files) {
+  dirs = 0;
+  files = 0;
+  g_found = 0;
   platform::SearchRecord record;
-  uint16_t count = 0;
-  for (uint16_t error = platform::FindFirst("*.*", kSearchMask, record); error == 0;
-       error = platform::FindNext(record)) {
-    if (!IsDot(record.name) && count < kMaxEntries) ++count;
+  const uint16_t first = platform::FindFirst("*.*", kSearchMask, record);
+  for (uint16_t error = first; error == 0; error = platform::FindNext(record)) {
+    if (IsDot(record.name)) continue;
+    if (g_found != 0xFFFFFFFFu) ++g_found;
+    const bool directory = (record.attribute & platform::attribute::kDirectory) != 0;
+    if (dirs + files == kMaxPcEntries) {
+      if (!directory || files == 0) continue;
+      --files;
+    }
+    if (directory) {
+      Store(block[dirs++], record);
+    } else {
+      Store(block[kMaxPcEntries - ++files], record);
+    }
   }
-  return count;
+  return first;
+}
+
+// The panel's list: a block of exactly the entries read.
+void KeepEntries(const PcEntry* block, uint16_t dirs, uint16_t files) {
+  Panel& p = GetPanel(kPcPanel);
+  const auto count = static_cast<uint16_t>(dirs + files);
+  if (count == 0) return;
+  auto* entries =
+      static_cast<PcEntry*>(platform::Allocate(count * static_cast<uint32_t>(sizeof(PcEntry))));
+  for (uint16_t i = 0; i < dirs; ++i) entries[i] = block[i];
+  for (uint16_t i = 0; i < files; ++i) entries[dirs + i] = block[kMaxPcEntries - files + i];
+  p.entries = entries;
+  p.count = count;
 }
 
 void TwoDigits(uint16_t value, char* out, char leading) {
@@ -55,32 +110,43 @@ void TwoDigits(uint16_t value, char* out, char leading) {
 
 void ReadPcDirectory() {
   ReleaseList(kPcPanel);
-  Panel& p = GetPanel(kPcPanel);
+  // Read once into the largest list a block can hold, then keep what was
+  // found in a block of its own size.
+  auto* block = static_cast<PcEntry*>(
+      platform::Allocate(kMaxPcEntries * static_cast<uint32_t>(sizeof(PcEntry))));
+  uint16_t dirs = 0;
+  uint16_t files = 0;
+  uint16_t code = ReadEntries(block, dirs, files);
+  if (Unreadable(code) && code != kFailOnInt24) {
+    // The directory went away or shut the program out: say so, then list
+    // the nearest one above it that can still be read.
+    errors::ShowDosError(code);
+    PathText path;
+    GetCurrentPath(path);
+    while (Unreadable(code) && code != kFailOnInt24 && EnterDirectoryAbove(path)) {
+      code = ReadEntries(block, dirs, files);
+    }
+  }
+  KeepEntries(block, dirs, files);
+  platform::Release(block);
+  const Panel& p = GetPanel(kPcPanel);
+  if (p.count > 1) platform::Sort(p.count, LessByIndex, SwapEntries);
+}
 
-  const uint16_t counted = CountEntries();
-  if (counted == 0) return;
-  p.entries = platform::Allocate(counted * static_cast<uint32_t>(sizeof(PcEntry)));
-  // The directory may change between the passes: the list holds exactly
-  // what the second pass stored, never an unfilled entry.
-  platform::SearchRecord record;
-  uint16_t stored = 0;
-  for (uint16_t error = platform::FindFirst("*.*", kSearchMask, record);
-       error == 0 && stored < counted; error = platform::FindNext(record)) {
-    if (IsDot(record.name)) continue;
-    PcEntry& e = Entries()[stored++];
-    e.attribute = record.attribute;
-    e.time = record.time;
-    e.date = record.date;
-    e.size = record.size;
-    for (int i = 0; i < 13; ++i) e.name[i] = record.name[i];
-    e.name[12] = 0;
+uint32_t PcEntriesFound() {
+  return g_found;
+}
+
+bool EnterDirectoryAbove(PathText& path) {
+  constexpr uint16_t kRootLength = 3;  // "C:\"
+  for (;;) {
+    uint16_t cut = shell::TextLength(path, kPathLength);
+    if (cut <= kRootLength) return false;
+    while (cut > kRootLength && path[cut - 1] != '\\') --cut;
+    path[cut > kRootLength ? cut - 1 : kRootLength] = 0;
+    platform::ChangeDirectory(path);
+    if (platform::FileError() == 0) return true;
   }
-  p.count = stored;
-  if (stored == 0) {
-    ReleaseList(kPcPanel);
-    return;
-  }
-  if (stored > 1) platform::Sort(stored, LessByIndex, SwapEntries);
 }
 
 bool EntryLess(const PcEntry& a, const PcEntry& b) {

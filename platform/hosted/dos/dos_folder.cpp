@@ -4,7 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 #include "platform/dos.h"
 #include "platform/hosted/dos/dos_names.h"
@@ -57,34 +57,45 @@ void Describe(const std::string& root, const std::string& dir, bool readOnlyVolu
   DosDateTime(st.st_mtime, e.date, e.time);
 }
 
+bool ReadOnlyVolume(const std::string& dir) {
+  struct statvfs vfs;
+  return statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
 }  // namespace
 
-int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
-               std::vector<FolderEntry>& entries) {
+int ReadFolderNames(HostFs& fs, const std::string& dir, std::vector<FolderEntry>& entries) {
   entries.clear();
   std::vector<std::string> names;
   if (int e = fs.List(dir, names)) return e;
   std::sort(names.begin(), names.end());
-  struct statvfs vfs;
-  const bool readOnlyVolume = statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 
   entries.resize(names.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  taken.reserve(names.size() * 2);
   std::vector<size_t> needAlias;
   for (size_t i = 0; i < names.size(); ++i) {
     FolderEntry& e = entries[i];
-    e.hostName = names[i];
+    e.hostName = std::move(names[i]);
     if (dos_names::IsShortName(e.hostName) && taken.insert(dos_names::Upper(e.hostName)).second) {
       e.dosName = dos_names::Upper(e.hostName);
     } else {
       needAlias.push_back(i);
     }
   }
-  for (size_t i : needAlias) {
-    unsigned n = 1;
-    while (!taken.insert(dos_names::AliasFor(entries[i].hostName, n)).second) ++n;
-    entries[i].dosName = dos_names::AliasFor(entries[i].hostName, n);
-  }
+  dos_names::AliasMaker aliases(taken);
+  for (size_t i : needAlias) entries[i].dosName = aliases.Next(entries[i].hostName);
+  return 0;
+}
+
+void DescribeEntry(const std::string& root, const std::string& dir, FolderEntry& e) {
+  Describe(root, dir, ReadOnlyVolume(dir), e);
+}
+
+int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
+               std::vector<FolderEntry>& entries) {
+  if (int e = ReadFolderNames(fs, dir, entries)) return e;
+  const bool readOnlyVolume = ReadOnlyVolume(dir);
   for (FolderEntry& e : entries) Describe(root, dir, readOnlyVolume, e);
   return 0;
 }

@@ -31,6 +31,7 @@ int HostFs::Due(HostOp op, const std::string& path, size_t* partial) {
 
 int HostFs::List(const std::string& dir, std::vector<std::string>& names) {
   names.clear();
+  ++listCount_;
   if (int e = Due(HostOp::kList, dir)) return e;
   std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
   if (!d) return errno;
