@@ -30,9 +30,10 @@ class PlovexInTmux {
   }
   std::string Folder() const { return temp_.Path("c"); }
   std::string Image() const { return temp_.Path("disk.trd"); }
-  std::string Command() const {
-    return "cd '" + Folder() + "' && before=$(stty -g); XDG_DATA_HOME='" + temp_.Path("data") +
-           "' '" + kPlovex + "' --drive-a='" + Image() +
+  // `environment`: assignments put before the program, such as "TERM=dumb".
+  std::string Command(const std::string& environment = "") const {
+    return "cd '" + Folder() + "' && before=$(stty -g); " + environment + " XDG_DATA_HOME='" +
+           temp_.Path("data") + "' '" + kPlovex + "' --drive-a='" + Image() +
            "'; code=$?; after=$(stty -g); echo EXIT=$code; "
            "if [ \"$before\" = \"$after\" ]; then echo TTY-SAME; else echo TTY-CHANGED; fi; "
            "exec sleep 60";
@@ -49,6 +50,13 @@ bool WaitGone(const TmuxSession& session, const std::string& text) {
     session.WaitFor("\x01never\x01", 25);
   }
   return false;
+}
+
+// Answers the start-up drive window with A and waits for the main loop.
+void IntoMainLoop(TmuxSession& session) {
+  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  session.SendLiteral("a");
+  ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
 }
 
 TEST(PlovexEndToEnd, StartsRunsTheLoopAndEndsOnF10) {
@@ -72,9 +80,7 @@ TEST(PlovexEndToEnd, HelpAndTheQuitQuestion) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
-  session.SendLiteral("a");
-  ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
+  IntoMainLoop(session);
   session.SendKeys({"F1"});
   ASSERT_TRUE(session.WaitFor("F1 - Display this instructions")) << session.Capture();
   EXPECT_NE(session.Capture().find("\u2191\u2193/Home/End/PgUp/PgDn - Move cursor bar"),
@@ -118,6 +124,46 @@ TEST(PlovexEndToEnd, BothListsTheBarAndAFolderAndBack) {
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
   EXPECT_NE(session.Capture().find("EXIT=0"), std::string::npos);
+}
+
+TEST(PlovexEndToEnd, AltLettersAndF11AreNoEscNorCommand) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  PlovexInTmux setup;
+  TmuxSession session(setup.Command());
+  IntoMainLoop(session);
+  // tmux sends Alt+Q as ESC q in one write, F11 as CSI 23~.
+  session.SendKeys({"M-q", "M-x", "F11", "F12"});
+  session.SendKeys({"Tab"});  // something that shows, to know the keys above were read
+  ASSERT_TRUE(session.WaitFor("C:\\")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Quit to DOS?"), std::string::npos) << session.Capture();
+  EXPECT_EQ(session.Capture().find("F1 - Display this instructions"), std::string::npos);
+  session.SendKeys({"Escape"});  // a lone Esc still asks
+  ASSERT_TRUE(session.WaitFor("Quit to DOS?")) << session.Capture();
+  session.SendLiteral("y");
+  ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
+  EXPECT_NE(session.Capture().find("EXIT=0"), std::string::npos);
+}
+
+TEST(PlovexEndToEnd, TerminalThatCannotPlaceTheCursorIsRefused) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const struct {
+    const char* environment;
+    const char* message;
+  } cases[] = {
+      {"TERM=dumb", "plovex: needs a full-screen terminal; TERM=dumb cannot place the cursor"},
+      {"TERM=", "plovex: needs a full-screen terminal, and TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    PlovexInTmux setup;
+    TmuxSession session(setup.Command(c.environment));
+    ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
+    const std::string screen = session.Capture();
+    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    EXPECT_NE(screen.find("EXIT=2"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("TTY-SAME"), std::string::npos) << screen;
+    EXPECT_EQ(session.Query("#{alternate_on}"), "0");
+  }
 }
 
 }  // namespace

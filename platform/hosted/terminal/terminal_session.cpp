@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include "platform/hosted/terminal/key_decoder.h"
+#include "platform/hosted/terminal/terminal_caps.h"
 
 namespace hosted {
 
@@ -162,6 +164,12 @@ void BuildSequences(bool linuxConsole, bool kitty) {
 std::string TerminalSession::Problem() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     return "standard input and output must be a terminal";
+  }
+  const char* variable = std::getenv("TERM");
+  const std::string term = variable != nullptr ? variable : "";
+  if (term.empty()) return "needs a full-screen terminal, and TERM is not set";
+  if (!CanPlaceCursor(term)) {
+    return "needs a full-screen terminal; TERM=" + term + " cannot place the cursor";
   }
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
