@@ -19,8 +19,13 @@ asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLOVEX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
-	@$(BUILD)/bin/plovex $(ARGS)
+# Only plovex is built, its output kept in a log that shows only when the
+# build fails; plovex's own exit code is its business, not make's.
+run: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target plovex >$(BUILD)/run-build.log 2>&1 \
+	  || { cat $(BUILD)/run-build.log; exit 1; }
+	@$(BUILD)/bin/plovex $(ARGS) || true
 
 test: build asan
 	@echo "== tests: normal build =="
