@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,21 @@ bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
     data += done;
     n -= static_cast<size_t>(done);
     offset += static_cast<uint64_t>(done);
+  }
+  return true;
+}
+
+// Reads n bytes at offset; false with the reason when they cannot all be had.
+bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t done = pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      reason = done < 0 ? Reason() : "file shrank while reading";
+      return false;
+    }
+    got += static_cast<size_t>(done);
   }
   return true;
 }
@@ -144,14 +160,19 @@ std::optional<TrdGeometry> GeometryOfDiskType(uint8_t type) {
   }
 }
 
-TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
-  const size_t at = kTrdInfoSector * kTrdSectorBytes + kTrdDiskTypeOffset;
-  if (bytes.size() > at) {
-    if (std::optional<TrdGeometry> g = GeometryOfDiskType(bytes[at])) return *g;
+TrdGeometry GeometryOf(std::optional<uint8_t> diskType, uint64_t size) {
+  if (diskType) {
+    if (std::optional<TrdGeometry> g = GeometryOfDiskType(*diskType)) return *g;
   }
-  if (bytes.size() == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
-  if (bytes.size() == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
+  if (size == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
+  if (size == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
   return TrdGeometry{80, 2};
+}
+
+TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
+  const size_t at = kTrdDiskTypeAt;
+  return GeometryOf(bytes.size() > at ? std::optional<uint8_t>(bytes[at]) : std::nullopt,
+                    bytes.size());
 }
 
 uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
@@ -187,19 +208,28 @@ std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType dri
     throw std::runtime_error(busy ? "disk image " + path + " is in use by another program"
                                   : "cannot lock disk image " + path + ": " + reason);
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = n < 0 ? Reason() : "file shrank while reading";
-      close(fd);
-      throw std::runtime_error("cannot read disk image " + path + ": " + reason);
-    }
-    got += static_cast<size_t>(n);
+  const auto size = static_cast<uint64_t>(info.st_size);
+  if (size > kLargestTrdImage) {
+    close(fd);
+    throw std::runtime_error("disk image " + path + " is " + std::to_string(size) +
+                             " bytes; a TR-DOS disk holds at most " +
+                             std::to_string(kLargestTrdImage) + " (80 cylinders, two sides)");
   }
-  const TrdGeometry geometry = GeometryOfImage(bytes);
+  // The type byte first, then as much of the file as its geometry covers.
+  uint8_t type = 0;
+  const bool hasType = size > kTrdDiskTypeAt;
+  std::string reason;
+  if (hasType && !ReadAt(fd, kTrdDiskTypeAt, &type, 1, reason)) {
+    close(fd);
+    throw std::runtime_error("cannot read disk image " + path + ": " + reason);
+  }
+  const TrdGeometry geometry =
+      GeometryOf(hasType ? std::optional<uint8_t>(type) : std::nullopt, size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, geometry.Bytes())));
+  if (!ReadAt(fd, 0, bytes.data(), bytes.size(), reason)) {
+    close(fd);
+    throw std::runtime_error("cannot read disk image " + path + ": " + reason);
+  }
   if (!bytes.empty()) {
     // A short image is padded: the tracks it lacks are formatted and zero.
     bytes.resize(std::max<size_t>(bytes.size(), geometry.Bytes()), 0);
