@@ -2,9 +2,12 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
+GCC_RELEASE ?= build-release-gcc
+CLANG_RELEASE ?= build-release-clang
+PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan run test bench format clean
+.PHONY: all deps build asan run test release install bench format clean
 
 all: build
 
@@ -34,6 +37,22 @@ test: build asan
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The packagers' build: Release, warnings as errors, with g++ and with
+# clang++, tests included and run in both.
+release: deps
+	@command -v clang++ >/dev/null || { echo "release: clang++ is missing"; exit 1; }
+	@cmake -S . -B $(GCC_RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ >/dev/null
+	@cmake --build $(GCC_RELEASE) -j $(JOBS)
+	@cmake -S . -B $(CLANG_RELEASE) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(CLANG_RELEASE) -j $(JOBS)
+	@echo "== tests: Release, g++ =="
+	@ctest --test-dir $(GCC_RELEASE) --output-on-failure -j $(JOBS)
+	@echo "== tests: Release, clang++ =="
+	@ctest --test-dir $(CLANG_RELEASE) --output-on-failure -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target plovex_bench
@@ -43,4 +62,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(GCC_RELEASE) $(CLANG_RELEASE)

@@ -1,6 +1,7 @@
 #include "errors/alert_window.h"
 
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "shell/colour_scheme.h"
 #include "shell/window_frames.h"
 
@@ -16,7 +17,30 @@ platform::WindowHandle OpenAlertWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8
 }
 
 void DiscardWaitingKeys() {
+  // A redirected input is a script whose answers must arrive in order.
+  if (!platform::InputIsConsole()) return;
   while (platform::KeyAvailable()) platform::ReadKey();
+}
+
+namespace {
+
+// The first byte of the key; the scan code of an extended key is read too.
+uint8_t ReadWholeKey() {
+  DiscardWaitingKeys();
+  const uint8_t key = platform::ReadKey();
+  if (key == 0) platform::ReadKey();
+  return key;
+}
+
+}  // namespace
+
+void WaitForAnyKey() {
+  ReadWholeKey();
+}
+
+bool ReadYesNoKey() {
+  const uint8_t key = ReadWholeKey();
+  return key == 13 || key == 'Y' || key == 'y';
 }
 
 uint16_t TextLength(const char* text) {

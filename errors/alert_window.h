@@ -9,7 +9,15 @@
 namespace errors {
 
 platform::WindowHandle OpenAlertWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+// Throws away the keys typed ahead on the keyboard; a redirected standard
+// input loses nothing.
 void DiscardWaitingKeys();
+// Drops the waiting keys, then waits for one key; an extended key is read
+// whole, so nothing of it reaches the next read.
+void WaitForAnyKey();
+// The same key read as an answer: Enter, Y and y are yes, every other key
+// (an extended one whole) is no.
+bool ReadYesNoKey();
 uint16_t TextLength(const char* text);
 
 }  // namespace errors

@@ -28,16 +28,9 @@ bool ConfirmBox(const char* line1, const char* line2, const char* line3) {
   WriteCentred(line2, w, 2);
   platform::SetTextColour(c.alertFore);
   WriteCentred(line3, w, 3);
-  DiscardWaitingKeys();
-
-  const uint8_t key = platform::ReadKey();
+  const bool yes = ReadYesNoKey();
   platform::CloseWindow(box);
-  if (key == 0) {
-    platform::ReadKey();  // an extended key is a no, and leaves nothing behind
-    return false;
-  }
-  if (key == 13) return true;
-  return key == 'Y' || key == 'y';
+  return yes;
 }
 
 }  // namespace errors

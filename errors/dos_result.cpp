@@ -50,8 +50,7 @@ void ShowDosError(uint16_t code) {
   platform::WriteText(text);
   platform::GotoXY(static_cast<uint8_t>((w - 25) / 2), 2);
   platform::WriteText(" Press any key to continue");
-  DiscardWaitingKeys();
-  if (platform::ReadKey() == 0) platform::ReadKey();
+  WaitForAnyKey();
   platform::CloseWindow(box);
 }
 

@@ -5,11 +5,7 @@
 
 namespace errors {
 
-namespace {
-constexpr const char* kPrompt = "Abort, Retry, Ignore, Fail?";
-}  // namespace
-
-ErrorAction AskErrorAction(const char* message) {
+ErrorAction AskErrorAction(const char* message, const char* prompt) {
   const uint16_t length = TextLength(message);
   const uint16_t w = length + 2 > 30 ? static_cast<uint16_t>(length + 2) : 30;
   const uint8_t x1 = static_cast<uint8_t>((80 - w) / 2);
@@ -18,7 +14,7 @@ ErrorAction AskErrorAction(const char* message) {
   platform::GotoXY(static_cast<uint8_t>((w - length) / 2), 1);
   platform::WriteText(message);
   platform::GotoXY(2, 2);
-  platform::WriteText(kPrompt);
+  platform::WriteText(prompt);
   DiscardWaitingKeys();
 
   ErrorAction answer;

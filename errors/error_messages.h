@@ -15,9 +15,13 @@ inline constexpr uint8_t kIgnore = 2;
 inline constexpr uint8_t kFail = 3;
 }  // namespace sector_answer
 
-// Shows the message above "Abort, Retry, Ignore, Fail?" and waits for one
-// of the four answers.
-ErrorAction AskErrorAction(const char* message);
+// The prompt of plovex's boxes, and the formatters' own.
+inline constexpr const char* kPlovexPrompt = "Abort, Retry, Ignore, Fail?";
+inline constexpr const char* kFormatterPrompt = "Abort,Retry,Ignore,Fail?";
+
+// Shows the message above the prompt and waits for one of the four answers
+// (A, R, I or F in either case).
+ErrorAction AskErrorAction(const char* message, const char* prompt);
 
 // After three failed tries of a TR-DOS transfer step: names the drive, the
 // logical sector and the controller's complaint. Answers retry, ignore or
@@ -30,6 +34,8 @@ const char* DosErrorText(uint16_t code);
 // True when the file layer's last operation succeeded; otherwise shows the
 // DOS error box, waits for a key and answers false.
 bool DosResultOk();
+// The DOS error box for a code, for a failure the caller found itself.
+void ShowDosError(uint16_t code);
 
 // The DOS error box for a code that came from elsewhere than the file layer
 // (a directory search); waits for a key.

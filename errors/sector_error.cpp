@@ -53,7 +53,7 @@ uint8_t SectorErrorPrompt(uint8_t drive, uint16_t logicalSector, uint8_t floppyS
   Append(message, length, ": ");
   Append(message, length, FloppyStatusText(floppyStatus));
 
-  switch (AskErrorAction(message)) {
+  switch (AskErrorAction(message, kPlovexPrompt)) {
     case ErrorAction::Retry:
       return sector_answer::kRetry;
     case ErrorAction::Ignore:

@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "floppy/floppy_command.h"
 #include "platform/bios.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
@@ -58,9 +59,8 @@ constexpr uint8_t kSpecify = 0x03;
 constexpr uint8_t kRecalibrate = 0x07;
 constexpr uint8_t kSenseInterruptStatus = 0x08;
 constexpr uint8_t kSeek = 0x0F;
-constexpr uint8_t kReadData = 0x66;   // MFM, skip deleted data
-constexpr uint8_t kWriteData = 0x45;  // MFM
-constexpr uint8_t kFormatTrack = 0x4D;
+constexpr uint8_t kReadData = 0x66;    // MFM, skip deleted data
+constexpr uint8_t kWriteData = 0x45;   // MFM
 constexpr uint8_t kFormatCode = 0x0D;  // low four bits of FORMAT TRACK
 
 // ST0 and ST1 bits the layer looks at.
@@ -85,20 +85,8 @@ constexpr uint8_t kRateShift = 6;  // of the last-rate byte 0040:008B
 
 enum class Flow : uint8_t { kGoOn, kAbandon };
 
-enum class DmaMode : uint8_t { kVerify = 0, kToMemory = 1, kFromMemory = 2 };
-
-// One controller command with data, as ExecuteCommand runs it.
-struct Request {
-  uint8_t drive;
-  uint8_t cylinder;
-  uint8_t head;
-  uint8_t firstSector;
-  uint8_t count;
-  platform::FarPtr buffer;
-  DmaMode dmaMode;
-  uint8_t command;
-  bool motorWait;
-};
+using internal::DmaMode;
+using internal::Request;
 
 struct State {
   DiskParameters params;
@@ -307,8 +295,15 @@ Flow ExecuteCommand(const Request& r, uint8_t& countDone) {
   return Flow::kGoOn;
 }
 
-// The frame of every transfer: the command under the failure exit, then the
-// closing step that lets the BIOS stop the motor later.
+void FloppyShutdown() {
+  if (g_state.handlerInstalled) RestoreIrqHandler();
+  if (g_state.previousTermination != nullptr) g_state.previousTermination();
+}
+
+}  // namespace
+
+namespace internal {
+
 uint8_t RunRequest(const Request& r, uint8_t& countDone) {
   g_state.status = status::kSuccess;
   uint8_t done = 0;
@@ -318,12 +313,9 @@ uint8_t RunRequest(const Request& r, uint8_t& countDone) {
   return g_state.status;
 }
 
-void FloppyShutdown() {
-  if (g_state.handlerInstalled) RestoreIrqHandler();
-  if (g_state.previousTermination != nullptr) g_state.previousTermination();
-}
+}  // namespace internal
 
-}  // namespace
+using internal::RunRequest;
 
 DiskParameters& DiskParams() {
   return g_state.params;
@@ -417,12 +409,12 @@ uint8_t WriteSectors(uint8_t drive, uint8_t cylinder, uint8_t head, uint8_t firs
   return RunRequest(r, countDone);
 }
 
-uint8_t FormatTrack(uint8_t drive, uint8_t cylinder, uint8_t head, uint8_t firstSector,
-                    uint8_t count, platform::FarPtr ids) {
-  const Request r{drive,        cylinder, head, firstSector, count, ids, DmaMode::kFromMemory,
-                  kFormatTrack, true};
-  uint8_t countDone = 0;
-  return RunRequest(r, countDone);
+void SetTrdosGeometry() {
+  g_state.params.sizeCode = 1;
+  g_state.params.lastSector = 16;
+  g_state.params.gapLength = 0x20;
+  g_state.params.dataLength = 0xFF;
+  g_state.params.formatGap = 0x32;
 }
 
 void FloppyInit() {

@@ -68,6 +68,12 @@ uint8_t WriteSectors(uint8_t drive, uint8_t cylinder, uint8_t head, uint8_t firs
 uint8_t FormatTrack(uint8_t drive, uint8_t cylinder, uint8_t head, uint8_t firstSector,
                     uint8_t count, platform::FarPtr ids);
 
+// The TR-DOS geometry into DiskParams: 256-byte sectors, 16 to a track,
+// gap 20h for read, write and verify and 32h for FORMAT TRACK. The module
+// bodies of the layers above call it (the TR-DOS layer, the formatters'
+// track layer).
+void SetTrdosGeometry();
+
 // Module body: copies the system's diskette parameter table and installs
 // the termination procedure that takes the handler out at program end.
 void FloppyInit();

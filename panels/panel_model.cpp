@@ -4,7 +4,6 @@
 #include "panels/trdos_listing.h"
 #include "platform/bios.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
 #include "trdos/trdos.h"
 
 namespace panels {
@@ -16,6 +15,8 @@ uint8_t g_active = kPcPanel;
 uint8_t g_trdosDrive = 0;
 uint8_t g_floppyCount = 0;
 uint8_t g_floppyTypes[4];
+platform::WindowHandle g_pcWindow = 0;
+platform::WindowHandle g_trdosWindow = 0;
 
 constexpr uint8_t kType360K = 1;
 constexpr uint8_t kType1200K = 2;
@@ -60,8 +61,13 @@ void SetActivePanel(uint8_t panel) {
   g_active = panel & 1;
 }
 
+void SetPanelWindows(platform::WindowHandle pcWindow, platform::WindowHandle trdosWindow) {
+  g_pcWindow = pcWindow;
+  g_trdosWindow = trdosWindow;
+}
+
 platform::WindowHandle PanelWindow(uint8_t panel) {
-  return panel == kPcPanel ? shell::PcPanelWindow() : shell::TrDosPanelWindow();
+  return panel == kPcPanel ? g_pcWindow : g_trdosWindow;
 }
 platform::WindowHandle ActiveWindow() {
   return PanelWindow(g_active);

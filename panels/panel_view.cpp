@@ -79,16 +79,17 @@ void DrawPanelLines(uint8_t panel, uint8_t firstRow, uint16_t firstIndex, uint8_
 }
 
 void RedrawPanel() {
-  RedrawPanelOf(ActivePanel());
+  platform::ShowOnTop(ActiveWindow());
+  HideCursorBar();
+  RefreshPanel(ActivePanel());
 }
 
-void RedrawPanelOf(uint8_t panel) {
-  const bool active = panel == ActivePanel();
-  platform::ShowOnTop(PanelWindow(panel));
-  if (active) HideCursorBar();
+void RefreshPanel(uint8_t panel) {
+  const platform::WindowHandle window = PanelWindow(panel);
+  platform::SelectWindow(window);
   RereadPanel(panel);
   DrawPanelLines(panel, kFirstEntryRow, 0, kEntryRows);
-  WriteSeparator(panel, active ? kDoubleLine : kSingleLine);
+  WriteSeparator(panel, panel == ActivePanel() ? kDoubleLine : kSingleLine);
   const shell::ColourScheme& c = shell::Colours();
   platform::SetTextColour(c.panelFore);
   platform::SetBackColour(c.panelBack);
@@ -97,16 +98,12 @@ void RedrawPanelOf(uint8_t panel) {
   if (panel == kPcPanel) {
     PathText path;
     GetCurrentPath(path);
-    AbbreviatePath(path, InnerWidth(PanelWindow(panel)));
+    AbbreviatePath(path, InnerWidth(window));
     platform::WriteText(path);
   } else {
     ShowFreeSpace();
   }
-  if (active) {
-    ShowCursorBar();
-  } else {
-    platform::SelectWindow(ActiveWindow());
-  }
+  if (panel == ActivePanel()) ShowCursorBar();
 }
 
 void ShowCursorBar() {

@@ -44,6 +44,8 @@ void InitPanels();
 Panel& GetPanel(uint8_t panel);
 uint8_t ActivePanel();
 void SetActivePanel(uint8_t panel);
+// The screen opens the two panel windows and hands them over here.
+void SetPanelWindows(platform::WindowHandle pcWindow, platform::WindowHandle trdosWindow);
 platform::WindowHandle PanelWindow(uint8_t panel);
 platform::WindowHandle ActiveWindow();
 uint8_t TrDosDrive();
@@ -61,8 +63,10 @@ void RereadPanel(uint8_t panel);
 void ReleaseList(uint8_t panel);
 void DrawPanelLines(uint8_t panel, uint8_t firstRow, uint16_t firstIndex, uint8_t lines);
 void RedrawPanel();
-// Rereads and redraws one panel, the active one with its cursor bar.
-void RedrawPanelOf(uint8_t panel);
+// Rereads a panel and draws it in its own window, raised or not: the entry
+// rows, the status line and, in the active panel, the cursor bar. How a
+// command shows what it changed on the side of a panel.
+void RefreshPanel(uint8_t panel);
 void ActivatePanel();
 void DeactivatePanel();
 void SwitchPanels();

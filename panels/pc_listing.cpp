@@ -8,7 +8,6 @@
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/windows.h"
-#include "shell/line_editor.h"
 
 namespace panels {
 
@@ -140,7 +139,8 @@ uint32_t PcEntriesFound() {
 bool EnterDirectoryAbove(PathText& path) {
   constexpr uint16_t kRootLength = 3;  // "C:\"
   for (;;) {
-    uint16_t cut = shell::TextLength(path, kPathLength);
+    uint16_t cut = 0;
+    while (cut < kPathLength && path[cut] != 0) ++cut;
     if (cut <= kRootLength) return false;
     while (cut > kRootLength && path[cut - 1] != '\\') --cut;
     path[cut > kRootLength ? cut - 1 : kRootLength] = 0;

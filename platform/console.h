@@ -11,6 +11,9 @@ void WriteText(const char* text);                    // up to the first zero byt
 void WriteTextN(const char* text, uint16_t length);  // exactly length bytes
 void WriteChar(char c);
 void WriteLineEnd();
+// Moves the cursor one column back, as a backspace does on the DOS console;
+// at the first column it stays.
+void WriteBackspace();
 // Unsigned decimal, right-aligned in width columns (0: as many as needed).
 void WriteNumber(uint32_t value, uint8_t width);
 

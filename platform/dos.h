@@ -54,6 +54,11 @@ uint16_t FindNext(SearchRecord& record);
 // filled with blanks (8 + 3 bytes, no terminator).
 void ParseFileName(const char* text, char fcbName[11]);
 
+// 4400h on handle 0: is standard input the console device (the keyboard),
+// rather than a file or pipe it was redirected from? Keys waiting on the
+// console may be thrown away; a redirected input holds a script's answers.
+bool InputIsConsole();
+
 // 54h: the verify switch.
 bool VerifySwitch();
 

@@ -71,7 +71,7 @@ void DosShell() {
   if (!changedBack) {
     errors::DosResultOk();
     panels::EnterDirectoryAbove(path);
-    panels::RedrawPanelOf(panels::kPcPanel);
+    panels::RefreshPanel(panels::kPcPanel);
   }
 }
 

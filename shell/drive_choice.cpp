@@ -8,7 +8,7 @@
 #include "platform/runtime.h"
 #include "platform/windows.h"
 #include "shell/colour_scheme.h"
-#include "shell/window_frames.h"
+#include "shell/dialog_window.h"
 
 namespace shell {
 
@@ -35,11 +35,7 @@ const char* DriveKindText(uint8_t type) {
 }
 
 platform::WindowHandle OpenDriveWindow(uint8_t x1, uint8_t x2, uint8_t y2) {
-  const ColourScheme& c = Colours();
-  platform::WindowDef def =
-      FramedWindow(x1, kDriveWindowTop, x2, y2, c.dialogFore, c.dialogBack, platform::kDoubleFrame);
-  def.wrap = true;
-  return platform::OpenWindow(def);
+  return OpenDialogWindow(x1, kDriveWindowTop, x2, y2);
 }
 
 void SpeakerOn(uint32_t frequency) {

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "errors/critical_error.h"
 #include "floppy/floppy.h"
 #include "panels/current_path.h"
 #include "panels/panels.h"
@@ -12,6 +13,10 @@
 #include "shell/commands.h"
 #include "shell/drive_choice.h"
 #include "shell/screen.h"
+#include "transfer/copy_command.h"
+#include "transfer/rename_delete.h"
+#include "transfer/squeeze_command.h"
+#include "transfer/staged_file.h"
 #include "trdos/trdos.h"
 
 namespace shell {
@@ -59,6 +64,18 @@ void RegisterCommands() {
   SetKeyLabel(ShiftState::None, 3, "DOS   ");
   BindCommand(code::F(4), panels::RedrawPanel);
   SetKeyLabel(ShiftState::None, 4, "Reread");
+  BindCommand(code::F(5), transfer::CopyArchive);
+  SetKeyLabel(ShiftState::None, 5, "Copy  ");
+  BindCommand(code::ShiftF(5), transfer::CopyTransparent);
+  SetKeyLabel(ShiftState::Shift, 5, "T_Copy");
+  BindCommand(code::AltF(5), transfer::CopyTasword);
+  SetKeyLabel(ShiftState::Alt, 5, "TWCopy");
+  BindCommand(code::F(6), transfer::RenameFile);
+  SetKeyLabel(ShiftState::None, 6, "Rename");
+  BindCommand(code::F(7), transfer::SqueezeDisk);
+  SetKeyLabel(ShiftState::None, 7, "Squeez");
+  BindCommand(code::F(8), transfer::DeleteFile);
+  SetKeyLabel(ShiftState::None, 8, "Delete");
   BindCommand(code::kTab, panels::SwitchPanels);
   BindCommand(code::kUp, panels::CursorUpOne);
   BindCommand(code::kDown, panels::CursorDownOne);
@@ -81,6 +98,7 @@ void PlovexMain() {
   // Module bodies, in the order of use.
   floppy::FloppyInit();
   InitUserInterface();
+  errors::InitErrorReporting(errors::kPlovexPrompt);
   trdos::TrdosInit();
   panels::InitPanels();
 
@@ -92,6 +110,9 @@ void PlovexMain() {
   platform::SetVector(0x23, platform::HandlerAddress(IgnoreBreak));
   WriteBanner();
   g_previousTermination = platform::InstallTerminationProc(RestoreOnExit);
+  // Its termination runs before RestoreOnExit, in the directory of the copy
+  // that the program may end in.
+  transfer::InitStagedFiles();
   platform::DelayMs(700);
   platform::SetFileAutoStop(false);
   DrawScreen();

@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include "panels/panels.h"
 #include "platform/console.h"
 #include "shell/colour_scheme.h"
 #include "shell/commands.h"
@@ -10,8 +11,6 @@ namespace shell {
 namespace {
 
 platform::WindowHandle g_keyBar = 0;
-platform::WindowHandle g_pcPanel = 0;
-platform::WindowHandle g_trdosPanel = 0;
 
 platform::WindowDef PanelDef(uint8_t x1, uint8_t x2) {
   const ColourScheme& c = Colours();
@@ -42,13 +41,14 @@ void DrawScreen() {
   bar.textBack = 0;
   g_keyBar = platform::OpenWindow(bar);
 
-  g_pcPanel = platform::OpenWindow(PanelDef(0, 45));
-  platform::SetTitle(g_pcPanel, " PC DOS ", platform::TitlePlace::Left);
+  const platform::WindowHandle pcPanel = platform::OpenWindow(PanelDef(0, 45));
+  platform::SetTitle(pcPanel, " PC DOS ", platform::TitlePlace::Left);
   WriteHeading("    Name           Size      Date      Time");
 
-  g_trdosPanel = platform::OpenWindow(PanelDef(46, 79));
-  platform::SetTitle(g_trdosPanel, " TR DOS ", platform::TitlePlace::Right);
+  const platform::WindowHandle trdosPanel = platform::OpenWindow(PanelDef(46, 79));
+  platform::SetTitle(trdosPanel, " TR DOS ", platform::TitlePlace::Right);
   WriteHeading("   Name          Size    Start");
+  panels::SetPanelWindows(pcPanel, trdosPanel);
 }
 
 void DrawKeyBar() {
@@ -63,13 +63,6 @@ void DrawKeyBar() {
     platform::SetBackColour(c.keyLabelBack);
     platform::WriteTextN(KeyLabel(LastShiftState(), slot), kLabelWidth);
   }
-}
-
-platform::WindowHandle PcPanelWindow() {
-  return g_pcPanel;
-}
-platform::WindowHandle TrDosPanelWindow() {
-  return g_trdosPanel;
 }
 
 }  // namespace shell

@@ -2,8 +2,6 @@
 // window (F1) and the quit question (Esc).
 #pragma once
 
-#include "platform/windows.h"
-
 namespace shell {
 
 // Binds F1, F10 and Esc and opens the three windows.
@@ -12,8 +10,5 @@ void DrawScreen();
 void DrawKeyBar();
 void ShowHelp();
 void AskQuit();
-
-platform::WindowHandle PcPanelWindow();
-platform::WindowHandle TrDosPanelWindow();
 
 }  // namespace shell

@@ -58,24 +58,16 @@ inline uint16_t ArchiveStoredChecksum(const ArchiveHeader& h) {
   return static_cast<uint16_t>(h.checksumLow | h.checksumHigh << 8);
 }
 
-// The default PC name of an archive file: path (zero-terminated), a
-// backslash unless the path ends in one, the 8-byte catalogue name without
-// its trailing blanks, ".$" and the type letter (C:\WORK\HELLO.$B). The
-// result is a text array of the given capacity (65 for a PC path): cut at
-// capacity, zero-terminated when shorter.
-//
-// A name read from a disk may hold anything, so the name and the type letter
-// are made safe for DOS: a byte DOS refuses in a file name (control
-// characters, blank, " * + , . / : ; < = > ? [ \ ] |) becomes "_", and a
-// name that is a DOS device (CON, PRN, AUX, NUL, CLOCK$, COM1-9, LPT1-9) gets
-// a "_" after it (CON_.$B). The default can then never reach into another
-// folder or at a device; the user may still edit it to anything.
-void ArchiveFileName(const char* path, const char name[8], char type, char* result,
-                     uint16_t capacity);
-
-// The same for the transparent and Tasword copies: the type letter follows
-// the name directly, with no dot (C:\WORK\HELLOC).
-void PlainFileName(const char* path, const char name[8], char type, char* result,
-                   uint16_t capacity);
+// How many bytes after an accepted header the copy to TR-DOS stores, given
+// the bytes the file holds after it. Archive files come from other tools
+// too:
+//  - many stop the data at the file's length instead of filling its last
+//    sector: data short of dataSize by less than one sector is taken as it
+//    is (the TR-DOS layer fills the last sector with zero bytes);
+//  - some keep the sector count in byte 13 and 0 in byte 14: such a header
+//    is read so when the file holds at least that many sectors after it.
+// False for a header that announces more data than the file holds, or more
+// than a TR-DOS file can have (65280 bytes).
+bool ArchiveDataToCopy(const ArchiveHeader& header, uint32_t bytesAfterHeader, uint16_t& bytes);
 
 }  // namespace transfer

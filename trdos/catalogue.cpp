@@ -66,6 +66,10 @@ void ReadCatalogue(uint8_t drive) {
   // the disk; for drives beyond the table the read itself reports 21.
   SetDiskKind(drive, DiskKind::Cyl40Sides1);
   floppy::SetDoubleStep(false);
+  // A sector skipped at the sector error prompt keeps what the buffer held;
+  // zeros there fail the identity test instead of passing off another
+  // disk's catalogue (or a copy's data) as this one's.
+  std::memset(TransferBuffer(), 0, kCatalogueBytes);
   ReadBytes(drive, 0, kCatalogueBytes, TransferBuffer());
   std::memcpy(&g_cache, TransferBuffer(), kCatalogueBytes);
   g_asOnDisk = g_cache;
@@ -121,16 +125,20 @@ void PadName(char* name) {
 }
 
 uint16_t FindEntry(char type, const char* name) {
+  char padded[kNameLength];
+  internal::PaddedName(name, padded);
+  return FindEntryBytes(type, padded);
+}
+
+uint16_t FindEntryBytes(char type, const char* name8) {
   if (!g_loaded) {
     internal::SetStatus(status::kNotReady);
     return kNoEntry;
   }
-  char padded[kNameLength];
-  internal::PaddedName(name, padded);
   for (uint16_t i = 0; i < kCatalogueEntries; ++i) {
     const CatalogEntry& e = g_cache.entries[i];
     if (e.IsEnd()) break;
-    if (e.head.type == type && std::memcmp(e.head.name, padded, kNameLength) == 0) {
+    if (e.head.type == type && std::memcmp(e.head.name, name8, kNameLength) == 0) {
       internal::SetStatus(status::kSuccess);
       return i;
     }

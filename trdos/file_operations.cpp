@@ -26,6 +26,17 @@ bool Counted(uint8_t index) {
   return index < kCatalogueEntries && index < internal::CachedInfo().fileCount;
 }
 
+// An entry before the end marker that is not deleted; 17 otherwise.
+bool LiveAt(uint16_t index) {
+  for (uint16_t i = 0; i < kCatalogueEntries && i <= index; ++i) {
+    const CatalogEntry& e = EntryAt(static_cast<uint8_t>(i));
+    if (e.IsEnd()) break;
+    if (i == index && e.IsLive()) return true;
+  }
+  internal::SetStatus(status::kFileNotFound);
+  return false;
+}
+
 }  // namespace
 
 uint16_t FileSizeBytes(uint8_t index) {
@@ -131,20 +142,32 @@ void DeleteEntry(char type, const char* name) {
   if (!Loaded()) return;
   const uint16_t index = FindEntry(type, name);
   if (TrdosStatus() != status::kSuccess) return;
-  EntryAt(static_cast<uint8_t>(index)).head.name[0] = static_cast<char>(kDeleted);
-  DiskInfo& info = internal::CachedInfo();
-  info.deletedCount = static_cast<uint8_t>(info.deletedCount + 1);
-  internal::MarkDirty();
+  DeleteEntryAt(index);
 }
 
 void RenameEntry(const char* oldName, const char* newName, char type) {
   if (!Loaded()) return;
-  char padded[kNameLength];
-  internal::PaddedName(newName, padded);
   const uint16_t index = FindEntry(type, oldName);
   if (TrdosStatus() != status::kSuccess) return;
+  RenameEntryAt(index, newName);
+}
+
+void DeleteEntryAt(uint16_t index) {
+  if (!Loaded() || !LiveAt(index)) return;
+  EntryAt(static_cast<uint8_t>(index)).head.name[0] = static_cast<char>(kDeleted);
+  DiskInfo& info = internal::CachedInfo();
+  info.deletedCount = static_cast<uint8_t>(info.deletedCount + 1);
+  internal::MarkDirty();
+  internal::SetStatus(status::kSuccess);
+}
+
+void RenameEntryAt(uint16_t index, const char* newName) {
+  if (!Loaded() || !LiveAt(index)) return;
+  char padded[kNameLength];
+  internal::PaddedName(newName, padded);
   std::memcpy(EntryAt(static_cast<uint8_t>(index)).head.name, padded, kNameLength);
   internal::MarkDirty();
+  internal::SetStatus(status::kSuccess);
 }
 
 }  // namespace trdos

@@ -47,4 +47,10 @@ void DeleteEntry(char type, const char* name);
 // stays, and the new name is not looked up. 17 when there is none.
 void RenameEntry(const char* oldName, const char* newName, char type);
 
+// The same on the entry a look-up has just found (FindEntryBytes, for a
+// name taken from the catalogue as it stands). 17 for an index that holds
+// no live file.
+void DeleteEntryAt(uint16_t index);
+void RenameEntryAt(uint16_t index, const char* newName);
+
 }  // namespace trdos

@@ -1,10 +1,8 @@
 // The layer's status, drive table and DMA-safe buffers, and the module body.
 #include "trdos/layer_state.h"
 
+#include "floppy/dma_buffer.h"
 #include "floppy/floppy.h"
-#include "platform/heap.h"
-#include "platform/memory.h"
-#include "platform/runtime.h"
 #include "trdos/trdos.h"
 
 namespace trdos {
@@ -17,9 +15,9 @@ struct DriveEntry {
 };
 static_assert(sizeof(DriveEntry) == 2);
 
-constexpr uint32_t kDmaPage = 0x10000;
-// Both buffers in one run, so one test keeps both off a page boundary.
-constexpr uint32_t kBufferRun = kTransferBufferBytes + kSectorBytes;
+// Both buffers in one run, so that one placement keeps both off a page
+// boundary.
+constexpr uint16_t kBufferRun = kTransferBufferBytes + kSectorBytes;
 
 uint8_t g_status = status::kSuccess;
 DriveEntry g_drives[kDriveCount];
@@ -43,16 +41,6 @@ bool ValidKind(DiskKind kind) {
   return false;
 }
 
-// A block twice the run holds at most one page boundary, and one side of
-// it is at least a run long: take the start when the run fits before the
-// boundary, else the boundary itself.
-uint8_t* PlaceRun(uint8_t* block) {
-  const uint32_t start = platform::PhysicalAddress(platform::FarAddressOf(block));
-  const uint32_t boundary = (start / kDmaPage + 1) * kDmaPage;
-  if (boundary - start >= kBufferRun) return block;
-  return block + (boundary - start);
-}
-
 }  // namespace
 
 namespace internal {
@@ -71,12 +59,7 @@ void ClearDiskKind(uint8_t drive) {
 }  // namespace internal
 
 void TrdosInit() {
-  floppy::DiskParameters& params = floppy::DiskParams();
-  params.sizeCode = 1;  // 256-byte sectors
-  params.lastSector = kSectorsPerTrack;
-  params.gapLength = 0x20;
-  params.dataLength = 0xFF;
-  params.formatGap = 0x32;
+  floppy::SetTrdosGeometry();
 
   g_status = status::kSuccess;
   for (DriveEntry& d : g_drives) d = {RateCode::None, DiskKind::None};
@@ -85,9 +68,7 @@ void TrdosInit() {
 
   g_transferBuffer = nullptr;
   g_sectorBuffer = nullptr;
-  auto* block = static_cast<uint8_t*>(platform::TryAllocate(2 * kBufferRun));
-  if (block == nullptr) platform::FatalStop("Insufficient memory");
-  g_transferBuffer = PlaceRun(block);
+  g_transferBuffer = floppy::AllocateDmaBuffer(kBufferRun);
   g_sectorBuffer = g_transferBuffer + kTransferBufferBytes;
 }
 

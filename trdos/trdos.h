@@ -80,6 +80,11 @@ void GetEntry(uint8_t index, EntryHead& out);
 // The first entry before the end marker with this name (padded) and type;
 // kNoEntry and status 17 when there is none.
 uint16_t FindEntry(char type, const char* name);
+// The same for the 8 name bytes exactly as an entry holds them: nothing is
+// padded, and a 0 byte is compared like any other. A command finds the file
+// whose catalogue bytes it took from the panel this way; only a name the
+// user typed goes through FindEntry.
+uint16_t FindEntryBytes(char type, const char* name8);
 void GetDiskInfo(DiskInfo& out);
 // Sectors on the disk of CurrentDrive; 0xFFFF and status 21 without a kind.
 uint16_t DiskCapacity();

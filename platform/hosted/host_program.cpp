@@ -1,9 +1,12 @@
 #include "platform/hosted/host_program.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "platform/hosted/machine.h"
 #include "platform/hosted/pc/keyboard.h"
 #include "platform/hosted/terminal/display.h"
+#include "platform/hosted/terminal/line_console.h"
+#include "platform/hosted/terminal/stream_input.h"
 #include "platform/hosted/terminal/terminal_input.h"
 #include "platform/hosted/terminal/terminal_session.h"
 
@@ -38,7 +43,7 @@ uint8_t RunOnTerminal(Machine& machine, ProgramEntry entry) {
   TerminalSession session;
   Display& display = machine.Screen();
   display.AttachTerminal(&session, &session);
-  TerminalInput input(machine, session);
+  TerminalInput input(machine, display, session);
   struct Unhook {
     Machine& machine;
     ~Unhook() {
@@ -50,10 +55,51 @@ uint8_t RunOnTerminal(Machine& machine, ProgramEntry entry) {
   display.Redraw();
   input.NegotiateKeyboard();
   machine.Keys().SetSource(&input);
-  machine.SetPacing([&input](Nanos duration) { input.Pace(duration); });
+  // A wait made while no drive motor runs belongs to the screen and is lived
+  // through in real time; one made while a motor runs belongs to the drive.
+  machine.SetPacing([&machine, &input](Nanos duration) {
+    if (!machine.AnyMotorRunning()) input.Pace(duration);
+  });
   const uint8_t code = RunProgram(machine, entry);
   display.Flush();
   session.End(display.ScreenText());
+  return code;
+}
+
+// Runs a line program: its lines go to standard output as they are
+// written, its keys come from the terminal (raw, so that Esc and single
+// keys arrive at once) or from the file or pipe standard input was
+// redirected from.
+uint8_t RunOnLines(Machine& machine, ProgramEntry entry) {
+  const bool keyboard = ::isatty(STDIN_FILENO) != 0;
+  FdSink out(STDOUT_FILENO);
+  LineConsole console(out, ::isatty(STDOUT_FILENO) != 0);
+  std::optional<TerminalSession> session;
+  std::optional<TerminalInput> terminalInput;
+  std::optional<StreamInput> streamInput;
+  struct Unhook {
+    Machine& machine;
+    ~Unhook() {
+      machine.Keys().SetSource(nullptr);
+      machine.SetPacing(nullptr);
+      machine.Screen().AttachLines(nullptr);
+    }
+  } unhook{machine};
+  machine.Screen().AttachLines(&console);
+  if (keyboard) {
+    session.emplace(TerminalSession::Use::kLines);
+    terminalInput.emplace(machine, machine.Screen(), *session);
+    machine.Keys().SetSource(&*terminalInput);
+    machine.SetPacing([&machine, &terminalInput](Nanos duration) {
+      if (!machine.AnyMotorRunning()) terminalInput->Pace(duration);
+    });
+  } else {
+    streamInput.emplace(machine, machine.Screen(), STDIN_FILENO);
+    machine.Keys().SetSource(&*streamInput);
+  }
+  const uint8_t code = RunProgram(machine, entry);
+  console.Finish();
+  if (session) session->End("");
   return code;
 }
 
@@ -74,14 +120,15 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
     std::fputs(VersionText(info).c_str(), stdout);
     return 0;
   }
-  const bool defaultDisk = !info.takesParameters && !parsed.driveAGiven;
+  const bool defaultDisk = info.defaultDisk && !parsed.driveAGiven;
   if (defaultDisk) {
     if (!parsed.config.floppies[0]) parsed.config.floppies[0] = FloppyDriveConfig{};
     parsed.config.floppies[0]->imagePath = DefaultDiskPath();
   }
   // Everything that can be said about the command line and the terminal
   // comes before anything is made or sent to the terminal.
-  for (const std::string& problem : {RepeatedImage(parsed.config), TerminalSession::Problem()}) {
+  for (const std::string& problem :
+       {RepeatedImage(parsed.config), info.lineProgram ? "" : TerminalSession::Problem()}) {
     if (!problem.empty()) {
       std::fprintf(stderr, "%s: %s\n", info.name, problem.c_str());
       return 2;
@@ -94,6 +141,8 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
       return 2;
     }
   }
+  // What IOCTL 4400h tells the program: the keys come from a file or pipe.
+  if (info.lineProgram) parsed.config.inputRedirected = ::isatty(STDIN_FILENO) == 0;
   std::unique_ptr<Machine> machine;
   try {
     machine = std::make_unique<Machine>(parsed.config);
@@ -103,7 +152,7 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
   }
   uint8_t code;
   try {
-    code = RunOnTerminal(*machine, entry);
+    code = info.lineProgram ? RunOnLines(*machine, entry) : RunOnTerminal(*machine, entry);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: internal error: %s\n", info.name, e.what());
     return 1;

@@ -1,150 +1,39 @@
-// The emulated PC: memory, clock, ports, interrupt controller, BIOS, timer
-// and speaker, keyboard, heap and run time, and the devices added by their
-// own headers (floppy subsystem, display, DOS).
-//
-// One machine is current at a time; the platform functions work on it. The
-// program runs on one thread; tests drive it through the harness.
+// A whole emulated PC: the board (pc/board.h) with the devices of the other
+// subsystems attached, the floppy system (floppy/), the display (terminal/)
+// and DOS on host folders (dos/). The programs and the tests build one.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "platform/hosted/pc/clock.h"
-#include "platform/hosted/pc/machine_config.h"
-#include "platform/hosted/pc/memory.h"
-#include "platform/hosted/pc/pic.h"
-#include "platform/hosted/pc/port_bus.h"
-#include "platform/types.h"
+#include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
 class FloppySystem;
 class Display;
 class DosSystem;
-class Keyboard;
-class Heap;
-class Runtime;
-class Speaker;
 
-// The cost of one I/O port access on the ISA bus.
-inline constexpr Nanos kPortAccessTime = 1 * kMicro;
-
-class Machine {
+class Machine : public Board {
  public:
+  // Throws std::runtime_error when a disk image or a DOS drive of the
+  // configuration cannot be used.
   explicit Machine(const MachineConfig& config = {});
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  const MachineConfig& Config() const { return config_; }
-
-  Memory& Mem() { return memory_; }
-  Clock& Time() { return clock_; }
-  PortBus& Ports() { return ports_; }
-  Pic& InterruptController() { return pic_; }
   FloppySystem& Floppy() { return *floppy_; }
   Display& Screen() { return *display_; }
   DosSystem& Dos() { return *dos_; }
-  Keyboard& Keys() { return *keyboard_; }
-  Heap& HeapMemory() { return *heap_; }
-  Runtime& Run() { return *runtime_; }
-  Speaker& Sound() { return *speaker_; }
 
-  // --- the processor ---
-  bool InterruptsEnabled() const { return interruptsEnabled_; }
-  void SetInterruptsEnabled(bool on);
-
-  // Handlers are host functions behind far addresses; invoking a vector
-  // calls what its address names. Unknown addresses count as faults.
-  platform::FarPtr RegisterHandler(std::function<void()> handler);
-  platform::FarPtr RegisterCriticalHandler(std::function<uint8_t(uint16_t)> handler);
-  platform::FarPtr Vector(uint8_t number) const;
-  void SetVector(uint8_t number, platform::FarPtr address);
-  void InvokeVector(uint8_t number);
-  uint8_t InvokeCriticalVector(uint16_t di);
-  uint32_t BadVectorCalls() const { return badVectorCalls_; }
-
-  // --- time ---
-  // Every platform call starts here: the call's own cost passes, due events
-  // run and pending interrupts are served.
-  void Step(Nanos cost);
-  // Lets `duration` pass (a delay), serving events and interrupts on the way.
-  void Wait(Nanos duration);
-  // A poll of something that only time changes (the tick count): when the
-  // program looked before with nothing done since, time moves on to the next
-  // event or tick, whichever comes first.
-  void PollIdle();
-  // The tick count as the BIOS keeps it.
-  uint32_t Ticks() const;
-
-  // Counts platform calls that change something the program could wait on;
-  // the keyboard uses it to tell a wait loop from a single look.
-  uint64_t Activity() const { return activity_; }
-  void NoteActivity() { ++activity_; }
-
-  // Real time pacing for the interactive programs: a wait made while no drive
-  // motor runs belongs to the screen and is lived through in real time.
-  void SetPacing(std::function<void(Nanos)> pace) { pace_ = std::move(pace); }
+  // True while a floppy drive motor runs: a wait made then belongs to the
+  // drive and costs no real time.
   bool AnyMotorRunning() const;
 
-  // BIOS data area bytes.
-  uint8_t BiosByte(uint16_t offset) const { return memory_.Read8(BiosData(offset)); }
-  void SetBiosByte(uint16_t offset, uint8_t v) { memory_.Write8(BiosData(offset), v); }
-
  private:
-  void ServeInterrupts();
-  void InstallBios();
-  void BiosTimerTick();
-  void ScheduleNextTick();
-
-  MachineConfig config_;
-  Memory memory_;
-  Clock clock_;
-  PortBus ports_;
-  Pic pic_;
-  bool interruptsEnabled_ = true;
-  bool serving_ = false;
-  uint64_t activity_ = 0;
-  uint64_t activityAtPoll_ = UINT64_MAX;
-  uint64_t nextTick_ = 1;
-  uint32_t badVectorCalls_ = 0;
-  std::vector<std::function<void()>> handlers_;
-  std::vector<std::function<uint8_t(uint16_t)>> criticalHandlers_;
-  std::function<void(Nanos)> pace_;
-
-  std::unique_ptr<Speaker> speaker_;
-  std::unique_ptr<Keyboard> keyboard_;
-  std::unique_ptr<Heap> heap_;
-  std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<FloppySystem> floppy_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<DosSystem> dos_;
 };
-
-// The machine the platform functions work on.
-Machine& Current();
-bool HasCurrent();
-
-// Makes a machine current for its lifetime.
-class MachineScope {
- public:
-  explicit MachineScope(Machine& m);
-  ~MachineScope();
-  MachineScope(const MachineScope&) = delete;
-  MachineScope& operator=(const MachineScope&) = delete;
-
- private:
-  Machine* previous_;
-};
-
-// Segments of the handler addresses the machine hands out.
-inline constexpr uint16_t kProgramHandlerSegment = 0xE000;
-inline constexpr uint16_t kCriticalHandlerSegment = 0xE800;
-inline constexpr uint16_t kBiosSegment = 0xF000;
-// The diskette parameter table in the BIOS ROM (F000:EFC7, as on the AT).
-inline constexpr platform::FarPtr kDisketteTable{0xF000, 0xEFC7};
 
 }  // namespace hosted

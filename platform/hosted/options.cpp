@@ -100,8 +100,12 @@ std::string UsageText(const ProgramInfo& info) {
        "  --verify              turn the DOS verify switch on\n"
        "  --help                show this text\n"
        "  --version             show the version\n";
-  if (!info.takesParameters) {
+  if (info.defaultDisk) {
     s += "\nWithout --drive-a, drive A: holds the default disk " + DefaultDiskPath() + "\n";
+  }
+  if (info.lineProgram) {
+    s += "With standard input and output redirected, the answers come from standard input\n"
+         "and the lines go to standard output.\n";
   }
   return s;
 }

@@ -14,6 +14,11 @@ struct ProgramInfo {
   const char* usageTail;    // what follows the machine options in the usage line
   const char* description;  // one line
   bool takesParameters;     // the formatters take their own command line
+  // A line program (the formatters): its lines stay on the terminal, and it
+  // runs with standard input and output redirected too.
+  bool lineProgram = false;
+  // Without --drive-a, drive A: holds the user's default disk.
+  bool defaultDisk = true;
 };
 
 struct ParsedCommandLine {

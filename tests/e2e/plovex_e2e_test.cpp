@@ -2,11 +2,18 @@
 // panels, and the terminal put back as it was found.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "e2e/tmux_session.h"
+#include "support/temp_dir.h"
+#include "trdos/disk_check.h"
 #include "trdos/trd_fixture.h"
 
 namespace e2e {
@@ -43,6 +50,16 @@ class PlovexInTmux {
   trdos_test::TempFolder temp_;
 };
 
+// Waits for the drive window of start-up at the end of its slide-in, and a
+// little longer: keys typed while it slides are waiting when it asks, and
+// it throws them away, as on a PC.
+bool WaitForDriveChoice(const TmuxSession& session) {
+  const std::string inPlace = "\u2502" + std::string(29, ' ') + "\u2551Choose TR-DOS drive";
+  if (!session.WaitFor(inPlace)) return false;
+  session.WaitFor("\x01never\x01", 300);
+  return true;
+}
+
 // Polls until the text has left the screen.
 bool WaitGone(const TmuxSession& session, const std::string& text) {
   for (int i = 0; i < 200; ++i) {
@@ -54,7 +71,7 @@ bool WaitGone(const TmuxSession& session, const std::string& text) {
 
 // Answers the start-up drive window with A and waits for the main loop.
 void IntoMainLoop(TmuxSession& session) {
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
 }
@@ -63,7 +80,7 @@ TEST(PlovexEndToEnd, StartsRunsTheLoopAndEndsOnF10) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("Free sec: 2536; Del files: 0")) << session.Capture();
   ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
@@ -106,7 +123,7 @@ TEST(PlovexEndToEnd, BothListsTheBarAndAFolderAndBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("world     C")) << session.Capture();
   std::string screen = session.Capture();
@@ -164,6 +181,131 @@ TEST(PlovexEndToEnd, TerminalThatCannotPlaceTheCursorIsRefused) {
     EXPECT_NE(screen.find("TTY-SAME"), std::string::npos) << screen;
     EXPECT_EQ(session.Query("#{alternate_on}"), "0");
   }
+}
+
+// Polls until the condition holds (a file on the host, an entry in the
+// image), for at most ten seconds.
+bool WaitUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 500; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The live entries of an image by name, with the slot of each.
+std::map<std::string, uint8_t> LiveEntries(const std::string& image) {
+  std::map<std::string, uint8_t> live;
+  const std::vector<uint8_t> bytes = trdos_test::ReadImage(image);
+  if (bytes.size() < 9 * 256) return live;
+  const auto* entries = reinterpret_cast<const trdos::CatalogEntry*>(bytes.data());
+  for (uint8_t i = 0; i < trdos::kCatalogueEntries && !entries[i].IsEnd(); ++i) {
+    if (entries[i].IsLive()) live[trdos_test::Trimmed(entries[i].head.name)] = i;
+  }
+  return live;
+}
+
+std::string TaswordText(int lines) {
+  std::string text;
+  for (int n = 0; n < lines; ++n) {
+    std::string line = "LINE " + std::to_string(n);
+    line.resize(64, ' ');
+    text += line;
+  }
+  return text;
+}
+
+TEST(PlovexEndToEnd, CopiesBothWaysInEveryModeRenamesDeletesAndSqueezes) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  PlovexInTmux setup;
+  std::filesystem::remove_all(setup.Folder());
+  std::filesystem::create_directories(setup.Folder());
+  trdos_test::TrdImage image;
+  image.Add("HELLO", 'B', 3);
+  image.Add("TEXT", 'C', 2);
+  const std::string text = TaswordText(8);
+  std::copy(text.begin(), text.end(), image.Sector(16 + 3));
+  image.Add("WORLD", 'C', 5);
+  image.Save(setup.Image());
+  const std::string c = setup.Folder() + "/";
+  auto exists = [&](const std::string& name) {
+    return [=] { return std::filesystem::exists(c + name); };
+  };
+  auto onDisk = [&](const std::string& name) {
+    return [&, name] { return LiveEntries(setup.Image()).count(name) == 1; };
+  };
+
+  TmuxSession session(setup.Command());
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
+  session.SendLiteral("a");
+  ASSERT_TRUE(session.WaitFor("WORLD     C")) << session.Capture();
+
+  // To the folder: archive, Tasword and transparent.
+  const struct {
+    std::string key, file;
+  } toPc[] = {{"F5", "HELLO.$B"}, {"M-F5", "TEXTC"}, {"S-F5", "WORLDC"}};
+  for (size_t i = 0; i < 3; ++i) {
+    if (i > 0) session.SendKeys({"Down"});
+    session.SendKeys({toPc[i].key});
+    ASSERT_TRUE(session.WaitFor("to PC-DOS:")) << toPc[i].key << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(WaitUntil(exists(toPc[i].file))) << session.Capture();
+    ASSERT_TRUE(WaitGone(session, "to PC-DOS:")) << session.Capture();
+  }
+  std::string pcText;
+  for (int n = 0; n < 8; ++n) pcText += "LINE " + std::to_string(n) + "\r\n";
+  const std::vector<uint8_t> hello = trdos_test::Pattern(1, 3);
+  EXPECT_EQ(test_support::ReadFileBytes(c + "HELLO.$B").size(), 17u + hello.size());
+  EXPECT_EQ(test_support::ReadFileBytes(c + "TEXTC"),
+            std::vector<uint8_t>(pcText.begin(), pcText.end()));
+  EXPECT_EQ(test_support::ReadFileBytes(c + "WORLDC"), trdos_test::Pattern(3, 5));
+
+  // And back, in the same modes: the archive under a new name.
+  session.SendKeys({"Tab"});
+  const struct {
+    std::string key, typed, entry;
+  } toTrDos[] = {{"F5", "COPY1", "COPY1"}, {"M-F5", "", "TEXTC"}, {"S-F5", "", "WORLDC"}};
+  for (size_t i = 0; i < 3; ++i) {
+    if (i > 0) session.SendKeys({"Down"});
+    session.SendKeys({toTrDos[i].key});
+    ASSERT_TRUE(session.WaitFor("to TR-DOS")) << toTrDos[i].key << session.Capture();
+    if (!toTrDos[i].typed.empty()) session.SendLiteral(toTrDos[i].typed);
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(WaitUntil(onDisk(toTrDos[i].entry))) << session.Capture();
+    ASSERT_TRUE(WaitGone(session, "to TR-DOS")) << session.Capture();
+  }
+
+  // Rename HELLO, delete TEXT, squeeze.
+  session.SendKeys({"Tab"});
+  session.SendKeys({"F6"});
+  ASSERT_TRUE(session.WaitFor("Rename TR-DOS \"HELLO<B>\" to:")) << session.Capture();
+  session.SendLiteral("GREET");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(WaitUntil(onDisk("GREET"))) << session.Capture();
+  ASSERT_TRUE(session.WaitFor("GREET     B")) << session.Capture();
+  session.SendKeys({"Down", "F8"});
+  ASSERT_TRUE(session.WaitFor("Are you sure ?")) << session.Capture();
+  session.SendLiteral("y");
+  ASSERT_TRUE(session.WaitFor("Del files: 1")) << session.Capture();
+  session.SendKeys({"F7"});
+  ASSERT_TRUE(session.WaitFor("SQUEEZE TR-DOS disk")) << session.Capture();
+  session.SendLiteral("y");
+  ASSERT_TRUE(session.WaitFor("Del files: 0")) << session.Capture();
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
+  EXPECT_NE(session.Capture().find("EXIT=0"), std::string::npos);
+
+  // The image reads right: every live file in place with its own data.
+  const std::vector<uint8_t> disk = trdos_test::ReadImage(setup.Image());
+  const trdos_test::DiskReport report = trdos_test::CheckDisk(
+      disk, {{"GREET", 1}, {"WORLD", 3}, {"COPY1", 1}, {"TEXTC", 0}, {"WORLDC", 3}}, "TEXTC");
+  EXPECT_TRUE(report.problems.empty()) << trdos_test::Problems(report);
+  EXPECT_EQ(report.live, (std::vector<std::string>{"GREET", "WORLD", "COPY1", "TEXTC", "WORLDC"}));
+  const auto* entries = reinterpret_cast<const trdos::CatalogEntry*>(disk.data());
+  EXPECT_EQ(trdos_test::Sectors(disk, entries[3].FirstLogicalSector(), entries[3].sectorCount),
+            std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(entries[2].head.start.Get(), 0x6000);  // from the archive header
+  EXPECT_EQ(entries[4].head.length.Get(), 5 * 256);
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ void ProbeMain() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const hosted::ProgramInfo info{"terminal_probe", "",
-                                 "Shows a window and reads keys (end-to-end tests).", true};
+  hosted::ProgramInfo info{"terminal_probe", "",
+                           "Shows a window and reads keys (end-to-end tests).", true};
+  info.defaultDisk = false;  // the tests run side by side, none on the user's disk
   return hosted::HostMain(info, argc, argv, ProbeMain);
 }

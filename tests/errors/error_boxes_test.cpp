@@ -130,7 +130,7 @@ TEST(DosResultOk, PathNotFoundBox) {
   EXPECT_EQ(h.machine().BiosByte(kAnswer), 1);
   EXPECT_EQ(h.IdleCount(), 1u);  // success opened nothing that waited for a key
   // w = 30: columns 25 to 55; the text at inner column 8, the prompt at 2.
-  EXPECT_EQ(Row(h, 14).substr(25, 31), "\xC9" + std::string(29, '\xCD') + "\xBB");
+  EXPECT_EQ(Row(h, 14).substr(25, 31), '\xC9' + std::string(29, '\xCD') + "\xBB");
   EXPECT_EQ(Row(h, 15).substr(26, 29), "       Path not found        ");
   EXPECT_EQ(Row(h, 16).substr(26, 29), "  Press any key to continue  ");
   h.Type("x");  // a key typed before the box would be discarded; this one answers
@@ -195,7 +195,7 @@ TEST(ConfirmBox, SqueezeQuestionGeometryAndEmptyMiddleLine) {
   hosted::Harness h;
   h.Start(ConfirmProgram);
   // w = 22: columns 29 to 51, inner width 21; lines at columns 2, 5 and 9.
-  EXPECT_EQ(Row(h, 12).substr(29, 23), "\xC9" + std::string(21, '\xCD') + "\xBB");
+  EXPECT_EQ(Row(h, 12).substr(29, 23), '\xC9' + std::string(21, '\xCD') + "\xBB");
   EXPECT_EQ(Row(h, 13).substr(30, 21), " SQUEEZE TR-DOS disk ");
   EXPECT_EQ(Row(h, 14).substr(30, 21), "    Are you sure ?   ");
   EXPECT_EQ(Row(h, 15).substr(30, 21), "        [Y/N]        ");

@@ -319,7 +319,7 @@ TEST(PcListing, RereadShowsOnlyWhatTheFolderHoldsAndAFailedReadListsNothing) {
     ToPcPanel(run);
     hosted::Machine& m = run.machine();
     // Whatever handler the program has, DOS gets Fail.
-    m.SetVector(0x24, m.RegisterCriticalHandler([](uint16_t) -> uint8_t { return 3; }));
+    m.SetVector(0x24, m.RegisterCriticalHandler([](uint16_t, uint16_t) -> uint8_t { return 3; }));
     if (c.readError) {
       m.Dos().Host().InjectFault(hosted::HostFault{run.Folder(), hosted::HostOp::kList, EIO, 1});
     } else {

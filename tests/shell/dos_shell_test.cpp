@@ -26,13 +26,6 @@ void WriteScript(const std::string& path, const std::string& file, const std::st
   fs::permissions(path, fs::perms::owner_all);
 }
 
-std::string DosCurrentDirectory(hosted::Machine& m) {
-  hosted::MachineScope scope(m);
-  char path[64];
-  platform::GetCurrentDirectory(0, path);
-  return std::string(1, static_cast<char>('A' + platform::CurrentDrive())) + ":\\" + path;
-}
-
 // Counts the terminal handovers and looks at the screen the child would see.
 struct Handover {
   int released = 0;
@@ -130,7 +123,7 @@ TEST(DosShell, RunsInTheCurrentFolderAndComesBackToItWhole) {
 
   run.h().PressExtended(hosted::scan::F(10));
   ASSERT_TRUE(run.h().Ended());
-  EXPECT_EQ(DosCurrentDirectory(run.machine()),
+  EXPECT_EQ(plovex_test::DosCurrentDirectory(run.machine()),
             "C:\\D1234567\\D2234567\\D3234567\\D4234567\\D5234567\\D6234567");
 }
 

@@ -16,19 +16,19 @@ using namespace plovex_test;
 
 // One inner row of a drive window: the frame at both ends.
 std::string WindowRow(const std::string& inside, int width) {
-  return "\xBA" + PaddedTo(inside, static_cast<size_t>(width)) + "\xBA";
+  return '\xBA' + PaddedTo(inside, static_cast<size_t>(width)) + "\xBA";
 }
 
 TEST(DriveChoice, StartUpWindowSlidesInWithTenRisingTones) {
   PlovexRun run;
   run.Start(false);
   // Columns 30 to 50, rows 10 to 15 for two drives.
-  EXPECT_EQ(run.Text(10, 30, 21), "\xC9" + std::string(19, '\xCD') + "\xBB");
+  EXPECT_EQ(run.Text(10, 30, 21), '\xC9' + std::string(19, '\xCD') + "\xBB");
   EXPECT_EQ(run.Text(11, 30, 21), WindowRow("Choose TR-DOS drive", 19));
   EXPECT_EQ(run.Text(12, 30, 21), WindowRow("", 19));
   EXPECT_EQ(run.Text(13, 30, 21), WindowRow(" A   3.5in. 1.44M", 19));
   EXPECT_EQ(run.Text(14, 30, 21), WindowRow(" B   3.5in. 1.44M", 19));
-  EXPECT_EQ(run.Text(15, 30, 21), "\xC8" + std::string(19, '\xCD') + "\xBC");
+  EXPECT_EQ(run.Text(15, 30, 21), '\xC8' + std::string(19, '\xCD') + "\xBC");
   EXPECT_EQ(AttributesAt(run, 13, 30, 21),
             Runs({{2, kDialogColours}, {1, kDialogHighlight}, {18, kDialogColours}}));
   EXPECT_EQ(run.Text(11, 51, 20), std::string(20, ' '));  // nothing left where it opened
@@ -172,10 +172,10 @@ TEST(DriveChoice, PcDosWindowShowsTheLettersDosAllows) {
   run.h().Press('\t');
   const ScreenShot before = Shot(run);
   run.h().PressExtended(hosted::scan::F(2));
-  EXPECT_EQ(run.Text(10, 10, 21), "\xC9" + std::string(19, '\xCD') + "\xBB");
+  EXPECT_EQ(run.Text(10, 10, 21), '\xC9' + std::string(19, '\xCD') + "\xBB");
   EXPECT_EQ(run.Text(11, 10, 21), WindowRow("Choose PC-DOS drive", 19));
   EXPECT_EQ(run.Text(12, 10, 21), WindowRow("      A - H", 19));
-  EXPECT_EQ(run.Text(13, 10, 21), "\xC8" + std::string(19, '\xCD') + "\xBC");
+  EXPECT_EQ(run.Text(13, 10, 21), '\xC8' + std::string(19, '\xCD') + "\xBC");
   EXPECT_EQ(AttributesAt(run, 12, 10, 21), std::vector<uint8_t>(21, kDialogColours));
 
   run.h().Press('I');  // beyond the last letter: the window waits on

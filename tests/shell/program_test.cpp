@@ -17,13 +17,6 @@ namespace {
 
 using plovex_test::PlovexRun;
 
-std::string DosCurrentDirectory(hosted::Machine& m) {
-  hosted::MachineScope scope(m);
-  char path[64];
-  platform::GetCurrentDirectory(0, path);
-  return std::string(1, static_cast<char>('A' + platform::CurrentDrive())) + ":\\" + path;
-}
-
 TEST(Program, BannerLoopAndF10) {
   PlovexRun run;
   run.Start(false);
@@ -124,7 +117,7 @@ TEST(Program, StartUpDirectoryComesBackWholeAfterTheUserMoved) {
   EXPECT_EQ(run.Text(22, 1, 21), ("C:\\" + above).substr(0, 21));
   run.h().PressExtended(hosted::scan::F(10));
   ASSERT_TRUE(run.h().Ended());
-  EXPECT_EQ(DosCurrentDirectory(run.machine()), "C:\\" + deep);
+  EXPECT_EQ(plovex_test::DosCurrentDirectory(run.machine()), "C:\\" + deep);
 }
 
 TEST(Program, StartUpFolderRemovedWhileRunning) {

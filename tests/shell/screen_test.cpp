@@ -65,8 +65,8 @@ TEST(Screen, ThreeWindowsWithFramesTitlesHeadingsAndKeyBar) {
   EXPECT_EQ(run.Row(23).substr(0, 1), "\xC0");
   EXPECT_EQ(run.Row(23).substr(46, 1), "\xC8");
 
-  const std::string unshifted[10] = {"Help  ", "ChDrv ", "DOS   ", "Reread", "      ",
-                                     "      ", "      ", "      ", "      ", "Quit  "};
+  const std::string unshifted[10] = {"Help  ", "ChDrv ", "DOS   ", "Reread", "Copy  ",
+                                     "Rename", "Squeez", "Delete", "      ", "Quit  "};
   EXPECT_EQ(run.Row(24), KeyBar(unshifted));
   EXPECT_EQ(run.Attributes(24), KeyBarColours(0x07, 0x30));
 }
@@ -76,6 +76,11 @@ TEST(Screen, KeyBarFollowsTheShiftKeys) {
   run.Start();
   const std::string blank[10] = {"      ", "      ", "      ", "      ", "      ",
                                  "      ", "      ", "      ", "      ", "      "};
+  // One label each in the Shift and Alt rows, none in the Ctrl row.
+  std::string shifted[10], alt[10];
+  for (int i = 0; i < 10; ++i) shifted[i] = alt[i] = blank[i];
+  shifted[4] = "T_Copy";
+  alt[4] = "TWCopy";
   struct Case {
     uint8_t flags;
     int row;  // 0 none, 1 Shift, 2 Ctrl, 3 Alt
@@ -83,10 +88,11 @@ TEST(Screen, KeyBarFollowsTheShiftKeys) {
   for (const Case& c : cases) {
     run.h().Shift(c.flags);
     run.h().RunUntilIdle();
+    const std::string(*labels[])[10] = {nullptr, &shifted, &blank, &alt};
     if (c.row == 0) {
       EXPECT_EQ(run.Text(24, 1, 6), "Help  ");
     } else {
-      EXPECT_EQ(run.Row(24), KeyBar(blank)) << "flags " << int(c.flags);
+      EXPECT_EQ(run.Row(24), KeyBar(*labels[c.row])) << "flags " << int(c.flags);
     }
   }
 }

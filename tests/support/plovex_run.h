@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/hosted/harness.h"
 #include "platform/hosted/terminal/display.h"
 #include "shell/program.h"
@@ -61,6 +62,14 @@ class PlovexRun {
   std::string imagePath_;
   hosted::Harness harness_;
 };
+
+// The current DOS drive and directory of the machine, as "C:\\WORK".
+inline std::string DosCurrentDirectory(hosted::Machine& m) {
+  hosted::MachineScope scope(m);
+  char path[64];
+  platform::GetCurrentDirectory(0, path);
+  return std::string(1, static_cast<char>('A' + platform::CurrentDrive())) + ":\\" + path;
+}
 
 // A row of attributes, run by run.
 inline std::vector<uint8_t> Runs(std::initializer_list<std::pair<int, uint8_t>> runs) {

@@ -85,103 +85,36 @@ TEST(IsArchiveHeader, LooksAtNothingButTheChecksum) {
   }
 }
 
-std::string Name(const char* path, const char* name8, char type, bool archive = true,
-                 uint16_t capacity = 65) {
-  char result[80];
-  std::memset(result, 'X', sizeof result);
-  if (archive) {
-    ArchiveFileName(path, name8, type, result, capacity);
-  } else {
-    PlainFileName(path, name8, type, result, capacity);
-  }
-  uint16_t n = 0;
-  while (n < capacity && result[n] != 0) ++n;
-  return std::string(result, n);
-}
-
-TEST(ArchiveFileName, PathBackslashTrimmedNameAndType) {
+TEST(ArchiveDataToCopy, LayoutsOfOtherProgramsAndTheLimits) {
   struct Case {
-    const char* path;
-    const char* name8;
-    char type;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"C:\\WORK", "HELLO   ", 'B', "C:\\WORK\\HELLO.$B"},
-      {"C:\\", "HELLO   ", 'B', "C:\\HELLO.$B"},
-      {"A:\\GAMES\\ZX", "elite   ", 'C', "A:\\GAMES\\ZX\\elite.$C"},
-      {"C:\\", "ABCDEFGH", 'D', "C:\\ABCDEFGH.$D"},
-      {"C:\\", "AB\0CDEFG", 'B', "C:\\AB.$B"},                    // the text ends at a zero byte
-      {"C:\\", "A B     ", 'B', "C:\\A_B.$B"},                    // only trailing blanks go
-      {"C:\\", "\x80\xE0\xF0     ", 'B', "C:\\\x80\xE0\xF0.$B"},  // high bytes are fine
+    uint8_t byte13;
+    uint8_t byte14;
+    uint32_t after;  // bytes the file holds after the header
+    bool accepted;
+    uint16_t bytes;
+  } cases[] = {
+      {0, 2, 512, true, 512},   // as this program writes it
+      {0, 2, 9000, true, 512},  // more behind it is not copied
+      {0, 2, 257, true, 257},   // short by 255: the last sector is filled
+      {0, 2, 256, false, 0},    // short by a whole sector
+      {0, 0, 0, true, 0},       // no data
+      {3, 0, 768, true, 768},   // three sectors counted in byte 13
+      {3, 0, 767, true, 3},     // too short for that: three bytes, as it says
+      {0xFF, 0, 65280, true, 65280},
+      {0, 0xFF, 65280, true, 65280},
+      {1, 0xFF, 70000, false, 0},  // more than 255 sectors
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Name(c.path, c.name8, c.type), c.expected) << c.expected;
+    ArchiveHeader h = HelloHeader();
+    h.dataSizeLow = c.byte13;
+    h.dataSizeHigh = c.byte14;
+    uint16_t bytes = 0;
+    EXPECT_EQ(ArchiveDataToCopy(h, c.after, bytes), c.accepted)
+        << int(c.byte13) << " " << int(c.byte14) << " " << c.after;
+    if (c.accepted) {
+      EXPECT_EQ(bytes, c.bytes) << int(c.byte13) << " " << int(c.byte14);
+    }
   }
-}
-
-TEST(ArchiveFileName, NameFromTheDiskCannotLeaveTheFolder) {
-  struct Case {
-    const char* name8;
-    char type;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"..\\..\\AU", 'B', "C:\\W\\______AU.$B"},
-      {"../X    ", 'B', "C:\\W\\___X.$B"},
-      {"C:AB    ", 'B', "C:\\W\\C_AB.$B"},
-      {"\x01\x1F\x7F"
-       "A    ",
-       'B', "C:\\W\\___A.$B"},
-      {"\"*+,;<=>", 'B', "C:\\W\\________.$B"},
-      {"?[]|    ", 'B', "C:\\W\\____.$B"},
-      {"GOOD    ", '\\', "C:\\W\\GOOD.$_"},  // the type letter too
-      {"GOOD    ", 0, "C:\\W\\GOOD.$_"},
-      {"GOOD    ", ' ', "C:\\W\\GOOD.$_"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Name("C:\\W", c.name8, c.type), c.expected) << c.expected;
-  }
-}
-
-TEST(ArchiveFileName, DeviceNamesGetAnUnderscore) {
-  struct Case {
-    const char* name8;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"CON     ", "C:\\CON_.$B"},    {"con     ", "C:\\con_.$B"},  {"PRN     ", "C:\\PRN_.$B"},
-      {"Aux     ", "C:\\Aux_.$B"},    {"NUL     ", "C:\\NUL_.$B"},  {"CLOCK$  ", "C:\\CLOCK$_.$B"},
-      {"COM1    ", "C:\\COM1_.$B"},   {"com9    ", "C:\\com9_.$B"}, {"LPT3    ", "C:\\LPT3_.$B"},
-      {"CON.TXT ", "C:\\CON_TXT.$B"},  // dot made safe
-      {"COM0    ", "C:\\COM0.$B"},    {"COM10   ", "C:\\COM10.$B"}, {"CONS    ", "C:\\CONS.$B"},
-      {"LPT     ", "C:\\LPT.$B"},     {"CO      ", "C:\\CO.$B"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Name("C:\\", c.name8, 'B'), c.expected) << c.expected;
-  }
-}
-
-TEST(PlainFileName, TypeFollowsTheNameAndCountsForDevices) {
-  EXPECT_EQ(Name("C:\\WORK", "HELLO   ", 'C', false), "C:\\WORK\\HELLOC");
-  EXPECT_EQ(Name("C:\\", "HELLO   ", 'C', false), "C:\\HELLOC");
-  EXPECT_EQ(Name("C:\\", "CO      ", 'N', false), "C:\\CON_");
-  EXPECT_EQ(Name("C:\\", "COM     ", '3', false), "C:\\COM3_");
-  EXPECT_EQ(Name("C:\\", "A/B     ", '.', false), "C:\\A_B_");
-}
-
-TEST(ArchiveFileName, CutAtTheCapacity) {
-  // 59 characters of path: the name is cut at 65 with no zero byte.
-  const std::string path = "C:\\" + std::string(56, 'D');
-  char result[65];
-  ArchiveFileName(path.c_str(), "HELLO   ", 'B', result, 65);
-  EXPECT_EQ(std::string(result, 65), path + "\\HELLO");
-  // One short of full: zero-terminated.
-  char shorter[70];
-  ArchiveFileName("C:\\", "HELLO   ", 'B', shorter, 11);
-  EXPECT_EQ(std::string(shorter, 11), "C:\\HELLO.$B");
-  ArchiveFileName("C:\\", "HELLO   ", 'B', shorter, 12);
-  EXPECT_STREQ(shorter, "C:\\HELLO.$B");
 }
 
 }  // namespace

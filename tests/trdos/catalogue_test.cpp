@@ -188,6 +188,24 @@ TEST(FindEntry, PadsTheNameAndSearchesUpToTheEndMarker) {
   EXPECT_EQ(trdos::FindEntry('D', "HELLO"), trdos::kNoEntry);
 }
 
+TEST(FindEntryBytes, ComparesTheEightBytesAsTheyStand) {
+  TrdImage image;
+  image.Add("HELLO", 'B', 1);
+  image.Add("AB", 'B', 1);
+  // A name with a zero byte inside, as some disks hold them.
+  std::memcpy(image.Entry(1).head.name, "AB\0CD   ", 8);
+  TrdosSession session(image);
+  trdos::ReadCatalogue(0);
+  EXPECT_EQ(trdos::FindEntryBytes('B', "AB\0CD   "), 1);
+  EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  // Padding stops at the zero byte, so the padded look-up cannot find it.
+  EXPECT_EQ(trdos::FindEntry('B', "AB\0CD   "), trdos::kNoEntry);
+  EXPECT_EQ(trdos::FindEntryBytes('B', "HELLO   "), 0);
+  EXPECT_EQ(trdos::FindEntryBytes('B', "HELLO\0\0\0"), trdos::kNoEntry);  // no padding here
+  EXPECT_EQ(trdos::TrdosStatus(), status::kFileNotFound);
+  EXPECT_EQ(trdos::FindEntryBytes('C', "HELLO   "), trdos::kNoEntry);
+}
+
 TEST(FindEntry, LooksAtAllOf128EntriesInUse) {
   TrdImage image;
   for (int i = 0; i < 128; ++i) image.Add(NumberedName("F", i).c_str(), 'C', 1);

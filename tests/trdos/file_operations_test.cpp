@@ -264,6 +264,38 @@ TEST(RenameEntry, KeepsTheTypeAndLeavesOtherTypesAlone) {
   EXPECT_EQ(EntryOf(disk, 1).sectorCount, 2);
 }
 
+TEST(DeleteAndRenameAt, WorkOnTheEntryFoundByItsBytes) {
+  TrdImage image;
+  image.Add("HELLO", 'B', 1);
+  image.Add("AB", 'C', 2);
+  std::memcpy(image.Entry(1).head.name, "AB\0CD   ", 8);
+  image.Add("GONE", 'C', 1, true);
+  TrdosSession session(image);
+  trdos::ReadCatalogue(0);
+  const uint16_t index = trdos::FindEntryBytes('C', "AB\0CD   ");
+  ASSERT_EQ(index, 1);
+  trdos::RenameEntryAt(index, "NEW");
+  EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  trdos::DeleteEntryAt(0);
+  EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  EXPECT_EQ(Info().deletedCount, 2);
+  // A deleted entry and one behind the end marker hold no file.
+  trdos::DeleteEntryAt(2);
+  EXPECT_EQ(trdos::TrdosStatus(), status::kFileNotFound);
+  trdos::RenameEntryAt(3, "X");
+  EXPECT_EQ(trdos::TrdosStatus(), status::kFileNotFound);
+  EXPECT_EQ(Info().deletedCount, 2);
+  trdos::CloseCatalogue(true);
+  const std::vector<uint8_t> disk = session.Image();
+  EXPECT_EQ(NameAt(disk, 0), std::string("\x01"
+                                         "ELLO   ",
+                                         8));
+  EXPECT_EQ(NameAt(disk, 1), "NEW     ");
+  EXPECT_EQ(EntryOf(disk, 1).head.type, 'C');
+  EXPECT_EQ(EntryOf(disk, 1).sectorCount, 2);
+  EXPECT_EQ(NameAt(disk, 3), std::string(8, '\0'));
+}
+
 TEST(SetEntryParams, StoresStartAndLengthOnly) {
   TrdImage image;
   image.Add("HELLO", 'B', 1);

@@ -218,6 +218,24 @@ TEST_F(SectorError, BufferAcrossA64KBoundaryFailsWithoutAPrompt) {
 // A squeeze that breaks off leaves a cache that, once written, describes
 // the disk: the moves done at their new places, the files not yet reached
 // at their old ones; only the file whose move broke off may be damaged.
+TEST_F(SectorError, IgnoredInformationSectorFailsTheIdentityTest) {
+  hosted::Harness& h = Machine();
+  // The first read of the catalogue went well; the information sector then
+  // fails, and Ignore must not let the bytes of that first read stand in.
+  static bool loaded;
+  Run([this] {
+    Fault(trdos::kInfoSector, Missing());
+    trdos::ReadCatalogue(0);
+    g_status = trdos::TrdosStatus();
+    loaded = trdos::CatalogueLoaded();
+  });
+  ASSERT_FALSE(h.Ended());
+  h.Press('I');
+  ASSERT_TRUE(h.Ended());
+  EXPECT_EQ(g_status, status::kNotTrdosDisk);
+  EXPECT_FALSE(loaded);
+}
+
 TEST_F(SectorError, SqueezeThatFailsPartWayLeavesAConsistentDisk) {
   image_ = TrdImage();
   std::map<std::string, uint8_t> tags;

@@ -1,6 +1,7 @@
 #include "platform/hosted/dos/device_errors.h"
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
+#include "platform/interrupts.h"
 
 namespace hosted {
 
@@ -24,8 +25,17 @@ int CriticalCode(int hostError, Access access) {
   }
 }
 
-DeviceOutcome TryDevice(Machine& machine, Access access, bool ignoreAllowed,
+uint8_t CriticalAh(Access access, DiskArea area) {
+  using namespace platform::critical_allowed;
+  uint8_t ah = static_cast<uint8_t>(static_cast<uint8_t>(area) << 1 | kFail | kRetry);
+  if (access == Access::kWrite) ah |= 0x01;
+  if (area == DiskArea::kData) ah |= kIgnore;
+  return ah;
+}
+
+DeviceOutcome TryDevice(Board& board, Access access, DiskArea area, uint8_t drive,
                         const std::function<int()>& attempt) {
+  const uint8_t ah = CriticalAh(access, area);
   DeviceOutcome outcome;
   for (;;) {
     const int error = attempt();
@@ -35,9 +45,10 @@ DeviceOutcome TryDevice(Machine& machine, Access access, bool ignoreAllowed,
       return outcome;
     }
     // DOS passes the code in DI's low byte; the high byte is undefined.
-    const uint8_t reply = machine.InvokeCriticalVector(static_cast<uint16_t>(code));
-    if (reply == answer::kRetry) continue;
-    if (reply == answer::kIgnore && ignoreAllowed) {
+    const uint8_t reply = board.InvokeCriticalVector(static_cast<uint16_t>(ah << 8 | drive),
+                                                     static_cast<uint16_t>(code));
+    if (reply == answer::kRetry && (ah & platform::critical_allowed::kRetry) != 0) continue;
+    if (reply == answer::kIgnore && (ah & platform::critical_allowed::kIgnore) != 0) {
       outcome.ignored = true;
     } else {
       outcome.failed = true;

@@ -9,7 +9,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 
 // The critical error codes DOS passes in the low byte of DI.
 namespace critical {
@@ -38,6 +38,16 @@ inline constexpr int kReadOnly = EROFS;
 
 enum class Access : uint8_t { kRead, kWrite, kOther };
 
+// Where DOS met the error (bits 1-2 of AH): its own area (the media check),
+// the FAT, a directory, or a file's data.
+enum class DiskArea : uint8_t { kDos = 0, kFat = 1, kDirectory = 2, kData = 3 };
+
+// AH as DOS 3.3 sets it for a disk error: bit 0 a write, bits 1-2 the
+// area, and the answers it allows: Fail and Retry always, Ignore only for
+// a file's data, where there is something to go on with. Bit 7 is clear (a
+// disk error, not a character device).
+uint8_t CriticalAh(Access access, DiskArea area);
+
 // The critical error code of a host error, or -1 for an ordinary DOS error.
 int CriticalCode(int hostError, Access access);
 
@@ -48,11 +58,12 @@ struct DeviceOutcome {
 };
 
 // Tries `attempt` (which answers 0 or an errno) until it succeeds, fails
-// with an ordinary error, or the handler answers Ignore or Fail. Where there
-// is nothing to go on with (`ignoreAllowed` false) Ignore counts as Fail, as
-// DOS does where it does not allow Ignore. Answers outside 0, 1 and 3 count
-// as Fail too: an Abort must never reach DOS.
-DeviceOutcome TryDevice(Machine& machine, Access access, bool ignoreAllowed,
+// with an ordinary error, or the handler answers Ignore or Fail, calling
+// the handler with AX = CriticalAh and the drive (0 = A), DI = the code.
+// An answer AH does not allow is taken as DOS takes it: Ignore and Retry
+// as Fail; a Fail, or an Abort, counts as Fail here too, since the
+// program's termination chain must not be left out.
+DeviceOutcome TryDevice(Board& board, Access access, DiskArea area, uint8_t drive,
                         const std::function<int()>& attempt);
 
 }  // namespace hosted

@@ -34,13 +34,13 @@ uint16_t DosErrorOf(int hostError, uint16_t notFound) {
   }
 }
 
-DosFolders::DosFolders(Machine& machine, DriveTable& drives, HostFs& fs)
-    : machine_(machine), drives_(drives), fs_(fs) {}
+DosFolders::DosFolders(Board& board, DriveTable& drives, HostFs& fs)
+    : board_(board), drives_(drives), fs_(fs) {}
 
 uint16_t DosFolders::Locate(uint8_t drive, const std::vector<std::string>& dirs,
                             std::string& hostDir) {
   const std::string& root = drives_.Root(drive);
-  const DeviceOutcome ready = TryDevice(machine_, Access::kOther, false, [&root] {
+  const DeviceOutcome ready = TryDevice(board_, Access::kOther, DiskArea::kDos, drive, [&root] {
     struct stat st;
     if (root.empty() || stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kNoMedium;
     return 0;
@@ -51,7 +51,7 @@ uint16_t DosFolders::Locate(uint8_t drive, const std::vector<std::string>& dirs,
   for (const std::string& name : dirs) {
     // The names of a folder on the way are enough; only the one entry
     // taken is looked at.
-    if (uint16_t code = ListNames(dir, entries)) return code;
+    if (uint16_t code = ListNames(drive, dir, entries)) return code;
     const FolderEntry* found = FindEntry(entries, name);
     if (found == nullptr) return dos_error::kPathNotFound;
     FolderEntry e = *found;
@@ -66,27 +66,29 @@ uint16_t DosFolders::Locate(uint8_t drive, const std::vector<std::string>& dirs,
 uint16_t DosFolders::List(uint8_t drive, const std::string& hostDir,
                           std::vector<FolderEntry>& entries) {
   const std::string& root = drives_.Root(drive);
-  const DeviceOutcome o = TryDevice(machine_, Access::kRead, false,
+  const DeviceOutcome o = TryDevice(board_, Access::kRead, DiskArea::kDirectory, drive,
                                     [&] { return ReadFolder(fs_, root, hostDir, entries); });
   if (o.failed) return kFailOnInt24;
   return DosErrorOf(o.hostError, dos_error::kPathNotFound);
 }
 
-uint16_t DosFolders::ListNames(const std::string& hostDir, std::vector<FolderEntry>& entries) {
-  const DeviceOutcome o = TryDevice(machine_, Access::kRead, false,
+uint16_t DosFolders::ListNames(uint8_t drive, const std::string& hostDir,
+                               std::vector<FolderEntry>& entries) {
+  const DeviceOutcome o = TryDevice(board_, Access::kRead, DiskArea::kDirectory, drive,
                                     [&] { return ReadFolderNames(fs_, hostDir, entries); });
   if (o.failed) return kFailOnInt24;
   return DosErrorOf(o.hostError, dos_error::kPathNotFound);
 }
 
-uint16_t DosFolders::CheckWritable(const std::string& hostDir) {
-  const DeviceOutcome o = TryDevice(machine_, Access::kWrite, false, [&hostDir] {
-    struct statvfs vfs;
-    if (statvfs(hostDir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0) return kReadOnly;
-    struct stat st;
-    if (stat(hostDir.c_str(), &st) != 0) return errno;
-    return WritableByUser(st) ? 0 : kReadOnly;
-  });
+uint16_t DosFolders::CheckWritable(uint8_t drive, const std::string& hostDir) {
+  const DeviceOutcome o =
+      TryDevice(board_, Access::kWrite, DiskArea::kDirectory, drive, [&hostDir] {
+        struct statvfs vfs;
+        if (statvfs(hostDir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0) return kReadOnly;
+        struct stat st;
+        if (stat(hostDir.c_str(), &st) != 0) return errno;
+        return WritableByUser(st) ? 0 : kReadOnly;
+      });
   if (o.failed) return kFailOnInt24;
   return DosErrorOf(o.hostError, dos_error::kPathNotFound);
 }

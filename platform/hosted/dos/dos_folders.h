@@ -12,7 +12,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 class DriveTable;
 class HostFs;
 
@@ -22,9 +22,9 @@ uint16_t DosErrorOf(int hostError, uint16_t notFound);
 
 class DosFolders {
  public:
-  DosFolders(Machine& machine, DriveTable& drives, HostFs& fs);
+  DosFolders(Board& board, DriveTable& drives, HostFs& fs);
 
-  Machine& machine() { return machine_; }
+  Board& board() { return board_; }
   HostFs& fs() { return fs_; }
 
   // The host folder of a DOS directory. Answers 0, 3 when a part is missing,
@@ -35,16 +35,16 @@ class DosFolders {
   uint16_t List(uint8_t drive, const std::string& hostDir, std::vector<FolderEntry>& entries);
   // The names alone (host and DOS name of each entry): what a change of
   // directory needs to know that the folder can be listed.
-  uint16_t ListNames(const std::string& hostDir, std::vector<FolderEntry>& entries);
+  uint16_t ListNames(uint8_t drive, const std::string& hostDir, std::vector<FolderEntry>& entries);
   // Before an entry is made, removed or renamed: a folder this user may not
   // write, or on a read-only file system, is a write-protected disk.
-  uint16_t CheckWritable(const std::string& hostDir);
+  uint16_t CheckWritable(uint8_t drive, const std::string& hostDir);
   // The DOS directories of a host folder inside the drive; false when it is
   // not inside or cannot be reached.
   bool DirsOf(uint8_t drive, const std::string& hostFolder, std::vector<std::string>& dirs);
 
  private:
-  Machine& machine_;
+  Board& board_;
   DriveTable& drives_;
   HostFs& fs_;
 };

@@ -8,7 +8,7 @@
 #include "platform/hosted/dos/dos_find.h"
 #include "platform/hosted/dos/dos_names.h"
 #include "platform/hosted/dos/dos_system.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/runtime.h"
 
 namespace platform {
@@ -20,7 +20,7 @@ constexpr hosted::Nanos kDosCallTime = 20 * hosted::kMicro;
 
 hosted::DosSystem& Dos() {
   hosted::Current().Step(kDosCallTime);
-  return hosted::Current().Dos();
+  return hosted::CurrentDos();
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ uint16_t Execute(const char* program, const char* commandTail) {
 // The block lies in the program's own memory, as DOS's environment segment
 // does: reading it is no DOS call.
 const char* EnvironmentBlock() {
-  return hosted::Current().Dos().Environment().data();
+  return hosted::CurrentDos().Environment().data();
 }
 
 }  // namespace platform

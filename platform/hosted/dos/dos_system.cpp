@@ -14,7 +14,7 @@
 #include "platform/hosted/dos/dos_names.h"
 #include "platform/hosted/dos/file_layer.h"
 #include "platform/hosted/dos/host_fs.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
@@ -60,12 +60,16 @@ std::vector<std::string> SplitTail(const char* tail) {
 
 }  // namespace
 
-DosSystem::DosSystem(Machine& machine) : machine_(machine) {
-  const MachineConfig& config = machine.Config();
+DosSystem& CurrentDos() {
+  return Current().Attached<DosSystem>();
+}
+
+DosSystem::DosSystem(Board& board) {
+  const MachineConfig& config = board.Config();
   const std::string cwd = WorkingFolder();
   drives_ = std::make_unique<DriveTable>(config, cwd);
   host_ = std::make_unique<HostFs>();
-  folders_ = std::make_unique<DosFolders>(machine, *drives_, *host_);
+  folders_ = std::make_unique<DosFolders>(board, *drives_, *host_);
   find_ = std::make_unique<DosFind>(*folders_, *drives_);
   files_ = std::make_unique<FileLayer>(*folders_, *drives_, *find_);
   environment_ = EnvironmentBlock(ProgramEnvironment(config));

@@ -10,7 +10,11 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
+class DosSystem;
+
+// DOS of the current board, for the platform functions.
+DosSystem& CurrentDos();
 class DriveTable;
 class HostFs;
 class DosFolders;
@@ -19,7 +23,7 @@ class FileLayer;
 
 class DosSystem {
  public:
-  explicit DosSystem(Machine& machine);
+  explicit DosSystem(Board& board);
   ~DosSystem();
   DosSystem(const DosSystem&) = delete;
   DosSystem& operator=(const DosSystem&) = delete;
@@ -48,7 +52,6 @@ class DosSystem {
   void SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim);
 
  private:
-  Machine& machine_;
   std::unique_ptr<DriveTable> drives_;
   std::unique_ptr<HostFs> host_;
   std::unique_ptr<DosFolders> folders_;

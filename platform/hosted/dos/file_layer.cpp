@@ -100,7 +100,7 @@ uint16_t FileLayer::ChangeDirectory(std::string_view path) {
   // A folder that cannot be listed cannot be entered, as DOS fails a change
   // into a directory whose entries it cannot read.
   std::vector<FolderEntry> names;
-  if (uint16_t code = folders_.ListNames(hostDir, names)) return code;
+  if (uint16_t code = folders_.ListNames(p.drive, hostDir, names)) return code;
   drives_.SetCurrentDirs(p.drive, p.dirs);
   if (p.driveGiven) drives_.Select(p.drive);
   return 0;
@@ -129,16 +129,17 @@ uint16_t FileLayer::Create(std::string_view name, uint16_t& handle) {
     flags |= O_TRUNC;
   } else {
     // A new name is made as DOS gives it: in upper case.
-    if (uint16_t code = folders_.CheckWritable(l.hostDir)) return code;
+    if (uint16_t code = folders_.CheckWritable(l.path.drive, l.hostDir)) return code;
     target = InFolder(l.hostDir, l.name);
     flags |= O_CREAT | O_EXCL;
   }
   int fd = -1;
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, false,
-                                    [&] { return folders_.fs().Open(target, flags, fd); });
+  const DeviceOutcome o =
+      TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory, l.path.drive,
+                [&] { return folders_.fs().Open(target, flags, fd); });
   if (o.failed) return kFailOnInt24;
   if (o.hostError != 0) return DosErrorOf(o.hostError, dos_error::kPathNotFound);
-  files_[slot] = OpenFile{fd, target, true, true};
+  files_[slot] = OpenFile{fd, l.path.drive, target, true, true};
   handle = slot;
   return 0;
 }
@@ -152,23 +153,24 @@ uint16_t FileLayer::Open(std::string_view name, uint16_t& handle) {
   if (l.entry->kind != EntryKind::kFile) return dos_error::kAccessDenied;
   const std::string target = l.entry->target;
   const bool readOnly = (l.entry->attribute & attribute::kReadOnly) != 0;
-  OpenFile file{-1, target, !readOnly, !readOnly};
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kOther, false, [&] {
-    file.dosWritable = file.hostWritable = !readOnly;
-    if (!readOnly) {
-      const int e = folders_.fs().Open(target, O_RDWR, file.fd);
-      if (e == 0) return 0;
-      if (e == EROFS) {
-        // Opening is no write: a write-protected disk shows when written.
-        file.hostWritable = false;
-      } else if (e == EACCES || e == EPERM) {
-        file.dosWritable = file.hostWritable = false;
-      } else {
-        return e;
-      }
-    }
-    return folders_.fs().Open(target, O_RDONLY, file.fd);
-  });
+  OpenFile file{-1, l.path.drive, target, !readOnly, !readOnly};
+  const DeviceOutcome o =
+      TryDevice(folders_.board(), Access::kOther, DiskArea::kDirectory, l.path.drive, [&] {
+        file.dosWritable = file.hostWritable = !readOnly;
+        if (!readOnly) {
+          const int e = folders_.fs().Open(target, O_RDWR, file.fd);
+          if (e == 0) return 0;
+          if (e == EROFS) {
+            // Opening is no write: a write-protected disk shows when written.
+            file.hostWritable = false;
+          } else if (e == EACCES || e == EPERM) {
+            file.dosWritable = file.hostWritable = false;
+          } else {
+            return e;
+          }
+        }
+        return folders_.fs().Open(target, O_RDONLY, file.fd);
+      });
   if (o.failed) return kFailOnInt24;
   if (o.hostError != 0) return DosErrorOf(o.hostError, dos_error::kFileNotFound);
   files_[slot] = file;
@@ -248,12 +250,13 @@ uint16_t FileLayer::ReadDirect(uint16_t handle, void* buffer, uint16_t count, ui
   if (f == nullptr) return kInvalidHandle;
   auto* bytes = static_cast<char*>(buffer);
   size_t total = 0;
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kRead, true, [&] {
-    size_t got = 0;
-    const int e = folders_.fs().Read(f->fd, f->path, bytes + total, count - total, got);
-    total += got;
-    return e;
-  });
+  const DeviceOutcome o =
+      TryDevice(folders_.board(), Access::kRead, DiskArea::kData, f->drive, [&] {
+        size_t got = 0;
+        const int e = folders_.fs().Read(f->fd, f->path, bytes + total, count - total, got);
+        total += got;
+        return e;
+      });
   if (o.ignored) {
     const size_t n = PassOver(f->fd, count - total, true);
     std::memset(bytes + total, 0, n);
@@ -275,14 +278,15 @@ uint16_t FileLayer::WriteDirect(uint16_t handle, const void* buffer, uint16_t co
   if (!f->dosWritable) return dos_error::kAccessDenied;
   const auto* bytes = static_cast<const char*>(buffer);
   size_t total = 0;
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, true, [&] {
-    if (!f->hostWritable) return kReadOnly;
-    if (count == 0) return folders_.fs().Truncate(f->fd, f->path);
-    size_t put = 0;
-    const int e = folders_.fs().Write(f->fd, f->path, bytes + total, count - total, put);
-    total += put;
-    return e;
-  });
+  const DeviceOutcome o =
+      TryDevice(folders_.board(), Access::kWrite, DiskArea::kData, f->drive, [&] {
+        if (!f->hostWritable) return kReadOnly;
+        if (count == 0) return folders_.fs().Truncate(f->fd, f->path);
+        size_t put = 0;
+        const int e = folders_.fs().Write(f->fd, f->path, bytes + total, count - total, put);
+        total += put;
+        return e;
+      });
   if (o.failed) return kFailOnInt24;
   if (o.ignored) {
     PassOver(f->fd, count - total, false);
@@ -312,11 +316,11 @@ uint16_t FileLayer::Erase(std::string_view name) {
   if (l.entry->kind != EntryKind::kFile || (l.entry->attribute & attribute::kReadOnly) != 0) {
     return dos_error::kAccessDenied;
   }
-  if (uint16_t code = folders_.CheckWritable(l.hostDir)) return code;
+  if (uint16_t code = folders_.CheckWritable(l.path.drive, l.hostDir)) return code;
   // A link inside the drive goes, not what it points at.
   const std::string path = InFolder(l.hostDir, l.entry->hostName);
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, true,
-                                    [&] { return folders_.fs().Remove(path); });
+  const DeviceOutcome o = TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory,
+                                    l.path.drive, [&] { return folders_.fs().Remove(path); });
   if (o.failed) return kFailOnInt24;
   return DosErrorOf(o.hostError, dos_error::kFileNotFound);
 }
@@ -341,12 +345,13 @@ uint16_t FileLayer::Rename(std::string_view from, std::string_view to) {
       (l.entry->kind == EntryKind::kDirectory && targetDir != l.hostDir)) {
     return dos_error::kAccessDenied;
   }
-  if (uint16_t code = folders_.CheckWritable(l.hostDir)) return code;
-  if (uint16_t code = folders_.CheckWritable(targetDir)) return code;
+  if (uint16_t code = folders_.CheckWritable(l.path.drive, l.hostDir)) return code;
+  if (uint16_t code = folders_.CheckWritable(target.drive, targetDir)) return code;
   const std::string oldPath = InFolder(l.hostDir, l.entry->hostName);
   const std::string newPath = InFolder(targetDir, *newName);
-  const DeviceOutcome o = TryDevice(folders_.machine(), Access::kWrite, true,
-                                    [&] { return folders_.fs().Rename(oldPath, newPath); });
+  const DeviceOutcome o =
+      TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory, l.path.drive,
+                [&] { return folders_.fs().Rename(oldPath, newPath); });
   if (o.failed) return kFailOnInt24;
   if (o.hostError == EEXIST || o.hostError == ENOTEMPTY) return dos_error::kAccessDenied;
   return DosErrorOf(o.hostError, dos_error::kFileNotFound);

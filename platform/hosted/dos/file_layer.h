@@ -59,6 +59,7 @@ class FileLayer {
   static constexpr size_t kByteBlock = 512;
   struct OpenFile {
     int fd = -1;
+    uint8_t drive = 0;  // 0 = A, for the critical-error handler
     std::string path;
     bool dosWritable = false;   // opened for writing
     bool hostWritable = false;  // false: a read-only file system, writes are write-protected

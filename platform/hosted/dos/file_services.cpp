@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/hosted/dos/dos_system.h"
 #include "platform/hosted/dos/file_layer.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/runtime.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ constexpr hosted::Nanos kFileCallTime = 20 * hosted::kMicro;
 
 hosted::FileLayer& Layer() {
   hosted::Current().Step(kFileCallTime);
-  return hosted::Current().Dos().Files();
+  return hosted::CurrentDos().Files();
 }
 
 const char* ErrorText(uint16_t code) {
@@ -53,7 +53,7 @@ const char* ErrorText(uint16_t code) {
 // Called after the guard is released: the stop runs the termination chain,
 // whose procedures make DOS calls of their own.
 void Finish(uint16_t code) {
-  hosted::FileLayer& layer = hosted::Current().Dos().Files();
+  hosted::FileLayer& layer = hosted::CurrentDos().Files();
   layer.SetLastError(code);
   if (code != 0 && layer.AutoStop()) {
     const std::string message = "Runtime error " + std::to_string(code) + ": " + ErrorText(code);
@@ -64,11 +64,11 @@ void Finish(uint16_t code) {
 }  // namespace
 
 void SetFileAutoStop(bool on) {
-  hosted::Current().Dos().Files().SetAutoStop(on);
+  hosted::CurrentDos().Files().SetAutoStop(on);
 }
 
 uint16_t FileError() {
-  return hosted::Current().Dos().Files().LastError();
+  return hosted::CurrentDos().Files().LastError();
 }
 
 void ChangeDirectory(const char* path) {
@@ -160,7 +160,7 @@ void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
 void WriteFileByte(FileHandle& file, uint8_t value) {
   uint16_t code = kInvalidHandle;
   if (file.open) {
-    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::FileLayer& layer = hosted::CurrentDos().Files();
     hosted::DosCall call;
     code = layer.WriteByte(file.handle, value);
   }
@@ -177,7 +177,7 @@ uint8_t ReadFileByte(FileHandle& file) {
   uint8_t value = 0;
   bool got = false;
   if (file.open) {
-    hosted::FileLayer& layer = hosted::Current().Dos().Files();
+    hosted::FileLayer& layer = hosted::CurrentDos().Files();
     hosted::DosCall call;
     code = layer.ReadByte(file.handle, value, got);
   }

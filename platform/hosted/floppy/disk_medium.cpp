@@ -92,6 +92,9 @@ bool DiskMedium::WriteSector(uint8_t cylinder, uint8_t head, size_t index, const
 }
 
 bool DiskMedium::Format(uint8_t cylinder, uint8_t head, Track track) {
+  if (damaged_.count(Key(cylinder, head)) != 0) {
+    for (Sector& s : track.sectors) s.faults.dataCrc = true;
+  }
   Track& placed = tracks_[Key(cylinder, head)] = std::move(track);
   if (store_ && !store_->TrackFormatted(*this, cylinder, head, placed)) return StoreFailed();
   return true;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace hosted {
@@ -134,6 +135,9 @@ class DiskMedium {
 
   // Faults for tests; false when there is no such sector.
   bool SetFaults(uint8_t cylinder, uint8_t head, uint8_t r, const SectorFaults& faults);
+  // A damaged surface: every format of that track side lays down sectors
+  // whose data fields read back with a bad CRC, so that no format mends it.
+  void SetDamaged(uint8_t cylinder, uint8_t head) { damaged_.insert(Key(cylinder, head)); }
   // Every track as if written at another density.
   void SetRecording(const Recording& recording);
 
@@ -144,6 +148,7 @@ class DiskMedium {
   bool StoreFailed();
 
   std::map<uint16_t, Track> tracks_;
+  std::set<uint16_t> damaged_;
   bool writeProtected_ = false;
   std::unique_ptr<MediumStore> store_;
 };

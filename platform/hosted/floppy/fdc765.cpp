@@ -6,7 +6,7 @@
 #include "platform/hosted/floppy/dma8237.h"
 #include "platform/hosted/floppy/floppy_drive.h"
 #include "platform/hosted/floppy/track_timing.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
@@ -60,8 +60,8 @@ const char* PhaseName(Phase p) {
 
 }  // namespace
 
-Fdc765::Fdc765(Machine& machine, Dma8237& dma, Drives& drives, DeviceClock& mechanics)
-    : machine_(machine), dma_(dma), drives_(drives), mechanics_(mechanics) {}
+Fdc765::Fdc765(Board& board, Dma8237& dma, Drives& drives, DeviceClock& mechanics)
+    : board_(board), dma_(dma), drives_(drives), mechanics_(mechanics) {}
 
 void Fdc765::Attach(PortBus& bus) {
   bus.MapWrite(0x3F2, [this](uint8_t v) { WriteDigitalOutput(v); });
@@ -140,19 +140,19 @@ void Fdc765::UpdateLine() {
   const bool high = intOut_ && (dor_ & dor::kDmaGate) != 0;
   if (high != lineHigh_) {
     lineHigh_ = high;
-    machine_.InterruptController().SetLine(kIrq, high);
+    board_.InterruptController().SetLine(kIrq, high);
   }
 }
 
 // --- the main status register and the data register ---
 
 bool Fdc765::RqmHeldLow() const {
-  return byteHoldoff_ && machine_.Time().Now() - lastByteAt_ < kRqmRecovery;
+  return byteHoldoff_ && board_.Time().Now() - lastByteAt_ < kRqmRecovery;
 }
 
 void Fdc765::ByteMoved() {
   byteHoldoff_ = true;
-  lastByteAt_ = machine_.Time().Now();
+  lastByteAt_ = board_.Time().Now();
 }
 
 uint8_t Fdc765::ReadMainStatus() {
@@ -291,7 +291,7 @@ void Fdc765::Decode() {
       break;
   }
   params_ = p;
-  commands_.push_back(CommandRecord{b, p, machine_.Time().Now(), 0, {}});
+  commands_.push_back(CommandRecord{b, p, board_.Time().Now(), 0, {}});
 }
 
 void Fdc765::Execute() {

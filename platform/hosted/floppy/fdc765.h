@@ -35,7 +35,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 class Dma8237;
 class DeviceClock;
 class FloppyDrive;
@@ -143,7 +143,7 @@ class Fdc765 {
  public:
   using Drives = std::array<std::unique_ptr<FloppyDrive>, 4>;
 
-  Fdc765(Machine& machine, Dma8237& dma, Drives& drives, DeviceClock& mechanics);
+  Fdc765(Board& board, Dma8237& dma, Drives& drives, DeviceClock& mechanics);
   void Attach(PortBus& bus);
 
   // Port handlers.
@@ -217,7 +217,7 @@ class Fdc765 {
   uint32_t RateBps() const;
   Nanos StepTime() const;
 
-  Machine& machine_;
+  Board& board_;
   Dma8237& dma_;
   Drives& drives_;
   DeviceClock& mechanics_;

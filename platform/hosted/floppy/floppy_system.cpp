@@ -3,16 +3,16 @@
 #include <stdexcept>
 
 #include "platform/hosted/floppy/trd_image.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
-FloppySystem::FloppySystem(Machine& machine)
-    : machine_(machine),
-      mechanics_(machine.Time()),
-      dma_(machine.Mem()),
-      fdc_(machine, dma_, drives_, mechanics_) {
-  const MachineConfig& config = machine.Config();
+FloppySystem::FloppySystem(Board& board)
+    : board_(board),
+      mechanics_(board.Time()),
+      dma_(board.Mem()),
+      fdc_(board, dma_, drives_, mechanics_) {
+  const MachineConfig& config = board.Config();
   for (uint8_t i = 0; i < 4; ++i) {
     const std::optional<FloppyDriveConfig>& drive = config.floppies[i];
     if (!drive) continue;
@@ -21,8 +21,8 @@ FloppySystem::FloppySystem(Machine& machine)
       drives_[i]->Insert(OpenTrdImage(drive->imagePath, drive->type));
     }
   }
-  dma_.Attach(machine.Ports());
-  fdc_.Attach(machine.Ports());
+  dma_.Attach(board.Ports());
+  fdc_.Attach(board.Ports());
 }
 
 FloppySystem::~FloppySystem() = default;

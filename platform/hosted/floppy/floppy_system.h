@@ -20,13 +20,13 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 
 class FloppySystem {
  public:
   // Builds the drives of the machine's configuration and opens their
   // images; throws std::runtime_error when an image cannot be used.
-  explicit FloppySystem(Machine& machine);
+  explicit FloppySystem(Board& board);
   ~FloppySystem();
   FloppySystem(const FloppySystem&) = delete;
   FloppySystem& operator=(const FloppySystem&) = delete;
@@ -55,7 +55,7 @@ class FloppySystem {
   void ClearLogs() { fdc_.ClearLogs(); }
 
  private:
-  Machine& machine_;
+  Board& board_;
   DeviceClock mechanics_;
   Dma8237 dma_;
   Fdc765::Drives drives_;

@@ -63,6 +63,8 @@ class TrdStore final : public MediumStore {
 
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
+    const Track* track = medium.FindTrack(cylinder, head);
+    if (track == nullptr || !Holds(*track)) return true;
     const std::optional<uint32_t> logical = LogicalSector(cylinder, head, sector.id);
     if (!logical) return true;
     if (*logical == kTrdInfoSector) {
@@ -77,6 +79,7 @@ class TrdStore final : public MediumStore {
 
   bool TrackFormatted(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                       const Track& track) override {
+    if (!Holds(track)) return true;
     for (const Sector& s : track.sectors) {
       if (!SectorWritten(medium, cylinder, head, s)) return false;
     }
@@ -84,6 +87,11 @@ class TrdStore final : public MediumStore {
   }
 
  private:
+  // An image holds double-density tracks only. One written at another
+  // density (a format at 500 kbit/s) lives in memory only: a TR-DOS drive
+  // could not read it, so the file must not say it holds its data.
+  static bool Holds(const Track& track) { return track.recording.ReadableAs(kDoubleDensity); }
+
   std::optional<uint32_t> LogicalSector(uint8_t cylinder, uint8_t head, const SectorId& id) const {
     const uint8_t step = CylinderStep(geometry_, drive_);
     if (id.n != 1 || id.r < 1 || id.r > kTrdSectorsPerTrack) return std::nullopt;
@@ -100,7 +108,7 @@ class TrdStore final : public MediumStore {
     for (uint32_t t = 0; t < uint32_t{geometry_.cylinders} * geometry_.sides; ++t) {
       const Track* track = medium.FindTrack(static_cast<uint8_t>(t / geometry_.sides * step),
                                             static_cast<uint8_t>(t % geometry_.sides));
-      if (track == nullptr) continue;
+      if (track == nullptr || !Holds(*track)) continue;
       for (const Sector& s : track->sectors) {
         if (s.id.n != 1 || s.id.r < 1 || s.id.r > kTrdSectorsPerTrack) continue;
         std::memcpy(&bytes[(t * kTrdSectorsPerTrack + s.id.r - 1) * kTrdSectorBytes], s.data.data(),

@@ -1,7 +1,7 @@
 // DOS console input (functions 0Bh and 08h) and the DOS call guard.
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/keyboard.h"
 #include "platform/hosted/pc/runtime.h"
 
@@ -34,6 +34,11 @@ uint8_t ReadKey() {
   }
   CheckBreak(scanCode, c);
   return c;
+}
+
+bool InputIsConsole() {
+  hosted::DosCall call;
+  return !Current().Config().inputRedirected;
 }
 
 bool DosCallActive() {

@@ -1,7 +1,7 @@
 // The platform's hardware, BIOS and memory services over the current machine.
 #include "platform/bios.h"
 #include "platform/heap.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/heap.h"
 #include "platform/hosted/pc/keyboard.h"
 #include "platform/interrupts.h"
@@ -13,14 +13,14 @@ namespace platform {
 using hosted::Current;
 
 uint8_t PortIn(uint16_t port) {
-  hosted::Machine& m = Current();
+  hosted::Board& m = Current();
   m.NoteActivity();
   m.Step(hosted::kPortAccessTime);
   return m.Ports().In(port);
 }
 
 void PortOut(uint16_t port, uint8_t value) {
-  hosted::Machine& m = Current();
+  hosted::Board& m = Current();
   m.NoteActivity();
   m.Step(hosted::kPortAccessTime);
   m.Ports().Out(port, value);
@@ -68,7 +68,7 @@ void SetBiosDataByte(uint16_t offset, uint8_t value) {
 }
 
 uint16_t TimerTicks() {
-  hosted::Machine& m = Current();
+  hosted::Board& m = Current();
   m.PollIdle();
   return static_cast<uint16_t>(m.Ticks());
 }

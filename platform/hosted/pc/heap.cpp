@@ -1,6 +1,6 @@
 #include "platform/hosted/pc/heap.h"
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/runtime.h"
 
 namespace hosted {
@@ -14,11 +14,11 @@ uint32_t RoundUp(uint32_t v) {
 }
 }  // namespace
 
-Heap::Heap(Machine& machine, uint32_t start, uint32_t size)
-    : machine_(machine), start_(RoundUp(start)), end_(start + size) {}
+Heap::Heap(Board& board, uint32_t start, uint32_t size)
+    : board_(board), start_(RoundUp(start)), end_(start + size) {}
 
 bool Heap::HeaderIntact(uint32_t block) const {
-  const Memory& m = machine_.Mem();
+  const Memory& m = board_.Mem();
   for (uint32_t i = 0; i < 8; ++i) {
     if (m.Read8(block - kHeader + i) != kGuard[i]) return false;
   }
@@ -27,7 +27,7 @@ bool Heap::HeaderIntact(uint32_t block) const {
 
 void Heap::CheckAll() {
   for (const auto& [block, size] : blocks_) {
-    if (!HeaderIntact(block)) machine_.Run().Fatal("Storage, Fatal error : Corrupt heap");
+    if (!HeaderIntact(block)) board_.Run().Fatal("Storage, Fatal error : Corrupt heap");
   }
 }
 
@@ -42,7 +42,7 @@ void* Heap::TryAllocate(uint32_t size) {
   }
   if (candidate + need > end_) return nullptr;
   const uint32_t block = candidate + kHeader;
-  Memory& m = machine_.Mem();
+  Memory& m = board_.Mem();
   for (uint32_t i = 0; i < 8; ++i) m.Write8(candidate + i, kGuard[i]);
   m.Write32(candidate + 8, size);
   m.Write32(candidate + 12, 0);
@@ -52,18 +52,17 @@ void* Heap::TryAllocate(uint32_t size) {
 
 void* Heap::Allocate(uint32_t size) {
   void* p = TryAllocate(size);
-  if (p == nullptr) machine_.Run().Fatal("Storage, Fatal error : Heap overflow");
+  if (p == nullptr) board_.Run().Fatal("Storage, Fatal error : Heap overflow");
   return p;
 }
 
 void Heap::Release(void* p) {
-  Memory& m = machine_.Mem();
-  if (p == nullptr || !m.Contains(p))
-    machine_.Run().Fatal("Storage, Fatal error : Invalid dispose");
+  Memory& m = board_.Mem();
+  if (p == nullptr || !m.Contains(p)) board_.Run().Fatal("Storage, Fatal error : Invalid dispose");
   const uint32_t block = m.PhysicalOf(p);
   auto it = blocks_.find(block);
-  if (it == blocks_.end()) machine_.Run().Fatal("Storage, Fatal error : Invalid dispose");
-  if (!HeaderIntact(block)) machine_.Run().Fatal("Storage, Fatal error : Corrupt heap");
+  if (it == blocks_.end()) board_.Run().Fatal("Storage, Fatal error : Invalid dispose");
+  if (!HeaderIntact(block)) board_.Run().Fatal("Storage, Fatal error : Corrupt heap");
   for (uint32_t i = 0; i < kHeader; ++i) m.Write8(block - kHeader + i, 0);
   blocks_.erase(it);
 }

@@ -9,11 +9,11 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 
 class Heap {
  public:
-  Heap(Machine& machine, uint32_t start, uint32_t size);
+  Heap(Board& board, uint32_t start, uint32_t size);
 
   // nullptr when no free run is large enough.
   void* TryAllocate(uint32_t size);
@@ -30,7 +30,7 @@ class Heap {
   bool HeaderIntact(uint32_t block) const;
   void CheckAll();
 
-  Machine& machine_;
+  Board& board_;
   uint32_t start_;
   uint32_t end_;
   std::map<uint32_t, uint32_t> blocks_;  // physical start of the data -> size

@@ -1,11 +1,11 @@
 #include "platform/hosted/pc/keyboard.h"
 
 #include "platform/bios.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
-Keyboard::Keyboard(Machine& machine) : machine_(machine) {}
+Keyboard::Keyboard(Board& board) : board_(board) {}
 
 void Keyboard::PushChar(uint8_t c) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -26,9 +26,9 @@ void Keyboard::PushShiftFlags(uint8_t flags) {
 bool Keyboard::ApplyShiftsAndPeek() {
   std::lock_guard<std::mutex> lock(mutex_);
   while (!queue_.empty() && queue_.front().isShift) {
-    machine_.SetBiosByte(platform::bios_data::kShiftFlags, queue_.front().value);
+    board_.SetBiosByte(platform::bios_data::kShiftFlags, queue_.front().value);
     queue_.pop_front();
-    machine_.NoteActivity();
+    board_.NoteActivity();
   }
   return !queue_.empty();
 }
@@ -38,8 +38,12 @@ void Keyboard::Wait() {
     source_->WaitForInput(*this);
   } else {
     // Nobody can type: let time pass so that the program's clock goes on.
-    machine_.Wait(kMilli);
+    board_.Wait(kMilli);
   }
+}
+
+void Keyboard::Poll() {
+  if (source_ != nullptr) source_->Poll(*this);
 }
 
 bool Keyboard::KeyAvailable() {
@@ -47,23 +51,28 @@ bool Keyboard::KeyAvailable() {
     activityAtEmptyPoll_ = UINT64_MAX;
     return true;
   }
+  Poll();
+  if (ApplyShiftsAndPeek()) {
+    activityAtEmptyPoll_ = UINT64_MAX;
+    return true;
+  }
   // Two empty looks with nothing done in between is a program waiting for a
   // key; a single look (Esc between two chunks of a copy) is not.
-  if (activityAtEmptyPoll_ == machine_.Activity()) {
+  if (activityAtEmptyPoll_ == board_.Activity()) {
     Wait();
     if (ApplyShiftsAndPeek()) {
       activityAtEmptyPoll_ = UINT64_MAX;
       return true;
     }
   }
-  activityAtEmptyPoll_ = machine_.Activity();
+  activityAtEmptyPoll_ = board_.Activity();
   return false;
 }
 
 uint8_t Keyboard::ReadKey() {
   while (!ApplyShiftsAndPeek()) Wait();
   activityAtEmptyPoll_ = UINT64_MAX;
-  machine_.NoteActivity();
+  board_.NoteActivity();
   std::lock_guard<std::mutex> lock(mutex_);
   const uint8_t c = queue_.front().value;
   queue_.pop_front();
@@ -73,7 +82,7 @@ uint8_t Keyboard::ReadKey() {
 
 uint8_t Keyboard::ShiftFlags() {
   ApplyShiftsAndPeek();
-  return machine_.BiosByte(platform::bios_data::kShiftFlags);
+  return board_.BiosByte(platform::bios_data::kShiftFlags);
 }
 
 }  // namespace hosted

@@ -13,7 +13,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 class Keyboard;
 
 class KeySource {
@@ -22,11 +22,14 @@ class KeySource {
   // Called on the program's thread when the program waits for a key and
   // none is queued. Returns when input may have arrived.
   virtual void WaitForInput(Keyboard& keyboard) = 0;
+  // A single look at the keyboard with none queued (Esc between two track
+  // sides): what was typed meanwhile comes in, without waiting.
+  virtual void Poll(Keyboard& /*keyboard*/) {}
 };
 
 class Keyboard {
  public:
-  explicit Keyboard(Machine& machine);
+  explicit Keyboard(Board& board);
 
   // Input (from any thread).
   void PushChar(uint8_t c);
@@ -54,8 +57,9 @@ class Keyboard {
   // is at the head afterwards.
   bool ApplyShiftsAndPeek();
   void Wait();
+  void Poll();
 
-  Machine& machine_;
+  Board& board_;
   KeySource* source_ = nullptr;
   mutable std::mutex mutex_;
   std::deque<Entry> queue_;

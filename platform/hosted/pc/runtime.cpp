@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/keyboard.h"
 
 namespace hosted {
@@ -14,7 +14,7 @@ namespace {
 void RunTimeOwnTermination() {}
 }  // namespace
 
-Runtime::Runtime(Machine& machine) : machine_(machine) {}
+Runtime::Runtime(Board& board) : board_(board) {}
 
 platform::TerminationProc Runtime::Install(platform::TerminationProc proc) {
   platform::TerminationProc previous = head_;
@@ -27,7 +27,7 @@ void Runtime::RunChainAndEnd(uint8_t exitCode) {
   if (!terminating_) {
     // A stop inside the chain must not start it again: the chain runs once.
     terminating_ = true;
-    machine_.NoteActivity();
+    board_.NoteActivity();
     platform::TerminationProc head = head_;
     head_ = nullptr;
     if (head != nullptr) head();
@@ -55,12 +55,12 @@ DosCall::~DosCall() {
   if (HasCurrent()) Current().Run().SetDosCallActive(false);
 }
 
-uint8_t RunProgram(Machine& machine, ProgramEntry entry) {
-  MachineScope scope(machine);
+uint8_t RunProgram(Board& board, ProgramEntry entry) {
+  MachineScope scope(board);
   try {
-    machine.Run().Install(RunTimeOwnTermination);
+    board.Run().Install(RunTimeOwnTermination);
     entry();
-    machine.Run().End(0);
+    board.Run().End(0);
   } catch (const ProgramEnded& ended) {
     return ended.exitCode;
   }

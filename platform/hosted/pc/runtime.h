@@ -9,7 +9,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 
 // Thrown on the program's thread when the program ends; caught where the
 // program was started. The system's own code never catches it.
@@ -19,7 +19,7 @@ struct ProgramEnded {
 
 class Runtime {
  public:
-  explicit Runtime(Machine& machine);
+  explicit Runtime(Board& board);
 
   platform::TerminationProc Install(platform::TerminationProc proc);
   [[noreturn]] void End(uint8_t exitCode);
@@ -37,7 +37,7 @@ class Runtime {
  private:
   [[noreturn]] void RunChainAndEnd(uint8_t exitCode);
 
-  Machine& machine_;
+  Board& board_;
   platform::TerminationProc head_ = nullptr;
   bool terminating_ = false;
   bool ended_ = false;
@@ -60,6 +60,6 @@ class DosCall {
 // procedure first, then the program, then the end through the chain.
 // Returns the exit code.
 using ProgramEntry = void (*)();
-uint8_t RunProgram(Machine& machine, ProgramEntry entry);
+uint8_t RunProgram(Board& board, ProgramEntry entry);
 
 }  // namespace hosted

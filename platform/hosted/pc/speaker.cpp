@@ -1,11 +1,11 @@
 #include "platform/hosted/pc/speaker.h"
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
-Speaker::Speaker(Machine& machine) : machine_(machine) {
-  PortBus& bus = machine.Ports();
+Speaker::Speaker(Board& board) : board_(board) {
+  PortBus& bus = board.Ports();
   bus.MapWrite(0x43, [this](uint8_t v) { WriteMode(v); });
   bus.MapWrite(0x42, [this](uint8_t v) { WriteCounter(v); });
   bus.MapWrite(0x61, [this](uint8_t v) { WritePortB(v); });
@@ -40,12 +40,12 @@ void Speaker::WritePortB(uint8_t value) {
 void Speaker::Start() {
   sounding_ = true;
   const uint32_t d = divisor_ == 0 ? 65536u : divisor_;
-  current_ = Tone{static_cast<uint32_t>((kPitHz + d / 2) / d), machine_.Time().Now(), 0};
+  current_ = Tone{static_cast<uint32_t>((kPitHz + d / 2) / d), board_.Time().Now(), 0};
 }
 
 void Speaker::Stop() {
   sounding_ = false;
-  current_.duration = machine_.Time().Now() - current_.start;
+  current_.duration = board_.Time().Now() - current_.start;
   tones_.push_back(current_);
 }
 

@@ -9,7 +9,7 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
 
 struct Tone {
   uint32_t frequencyHz;
@@ -19,7 +19,7 @@ struct Tone {
 
 class Speaker {
  public:
-  explicit Speaker(Machine& machine);
+  explicit Speaker(Board& board);
 
   const std::vector<Tone>& Tones() const { return tones_; }
   bool Sounding() const { return sounding_; }
@@ -31,7 +31,7 @@ class Speaker {
   void Start();
   void Stop();
 
-  Machine& machine_;
+  Board& board_;
   uint16_t divisor_ = 0;
   bool lowByteNext_ = true;
   uint8_t portB_ = 0;

@@ -1,6 +1,6 @@
 // Console output into the current window, and the line input with echo.
 #include "platform/console.h"
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/terminal/display.h"
 #include "platform/runtime.h"
 
@@ -10,7 +10,18 @@ namespace {
 
 hosted::WindowLayer& Output() {
   hosted::Current().NoteActivity();
-  return hosted::Current().Screen().Windows();
+  return hosted::CurrentDisplay().Windows();
+}
+
+// A line program's stream of what reaches the full-screen window; null
+// for a full-screen program or another window.
+hosted::LineOutput* Echo() {
+  return hosted::CurrentDisplay().LinesOfFullScreen();
+}
+
+void Glyph(hosted::WindowLayer& out, hosted::LineOutput* echo, uint8_t c) {
+  out.PutGlyph(c);
+  if (echo != nullptr) echo->Glyph(c);
 }
 
 constexpr uint8_t kBackspace = 0x08;
@@ -21,20 +32,31 @@ constexpr uint8_t kEscape = 0x1B;
 
 void WriteText(const char* text) {
   hosted::WindowLayer& out = Output();
-  for (const char* p = text; *p != 0; ++p) out.PutGlyph(static_cast<uint8_t>(*p));
+  hosted::LineOutput* echo = Echo();
+  for (const char* p = text; *p != 0; ++p) Glyph(out, echo, static_cast<uint8_t>(*p));
 }
 
 void WriteTextN(const char* text, uint16_t length) {
   hosted::WindowLayer& out = Output();
-  for (uint16_t i = 0; i < length; ++i) out.PutGlyph(static_cast<uint8_t>(text[i]));
+  hosted::LineOutput* echo = Echo();
+  for (uint16_t i = 0; i < length; ++i) Glyph(out, echo, static_cast<uint8_t>(text[i]));
 }
 
 void WriteChar(char c) {
-  Output().PutGlyph(static_cast<uint8_t>(c));
+  hosted::WindowLayer& out = Output();
+  Glyph(out, Echo(), static_cast<uint8_t>(c));
 }
 
 void WriteLineEnd() {
   Output().LineEnd();
+  if (hosted::LineOutput* echo = Echo()) echo->LineEnd();
+}
+
+void WriteBackspace() {
+  hosted::WindowLayer& out = Output();
+  if (out.CursorColumn() <= 1) return;
+  out.GotoXY(static_cast<uint8_t>(out.CursorColumn() - 1), out.CursorRow());
+  if (hosted::LineOutput* echo = Echo()) echo->Back();
 }
 
 void WriteNumber(uint32_t value, uint8_t width) {
@@ -56,7 +78,10 @@ uint16_t ReadLine(char* buffer, uint16_t maxChars) {
       break;
     } else if (c == kBackspace || c == kEscape) {
       const uint16_t erase = c == kBackspace ? (length > 0 ? 1 : 0) : length;
-      for (uint16_t i = 0; i < erase; ++i) Output().EraseBack();
+      for (uint16_t i = 0; i < erase; ++i) {
+        Output().EraseBack();
+        if (hosted::LineOutput* echo = Echo()) echo->EraseBack();
+      }
       length = static_cast<uint16_t>(length - erase);
     } else if (c >= 0x20 && length < maxChars) {
       buffer[length++] = static_cast<char>(c);

@@ -1,6 +1,6 @@
 #include "platform/hosted/terminal/display.h"
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/pc/runtime.h"
 #include "platform/hosted/terminal/cp437.h"
 
@@ -13,21 +13,25 @@ constexpr uint16_t kBdaColumns = 0x4A;  // 16 bits
 constexpr uint16_t kBdaLastRow = 0x84;
 }  // namespace
 
-Display::Display(Machine& machine)
-    : machine_(machine),
-      video_(machine.Config().videoMode),
-      windows_(video_, machine.Config().windowMemoryBytes,
-               [&machine](const char* message) { machine.Run().Fatal(message); }) {
+Display& CurrentDisplay() {
+  return Current().Attached<Display>();
+}
+
+Display::Display(Board& board)
+    : board_(board),
+      video_(board.Config().videoMode),
+      windows_(video_, board.Config().windowMemoryBytes,
+               [&board](const char* message) { board.Run().Fatal(message); }) {
   UpdateBiosData();
 }
 
 Display::~Display() = default;
 
 void Display::UpdateBiosData() {
-  machine_.SetBiosByte(kBdaVideoMode, video_.Mode());
-  machine_.SetBiosByte(kBdaColumns, kScreenColumns);
-  machine_.SetBiosByte(kBdaColumns + 1, 0);
-  machine_.SetBiosByte(kBdaLastRow, kScreenRows - 1);
+  board_.SetBiosByte(kBdaVideoMode, video_.Mode());
+  board_.SetBiosByte(kBdaColumns, kScreenColumns);
+  board_.SetBiosByte(kBdaColumns + 1, 0);
+  board_.SetBiosByte(kBdaLastRow, kScreenRows - 1);
 }
 
 void Display::SetMode(uint8_t mode) {
@@ -54,7 +58,13 @@ void Display::DetachTerminal() {
   released_ = false;
 }
 
+LineOutput* Display::LinesOfFullScreen() {
+  if (lines_ == nullptr || windows_.Current() != windows_.FullScreen()) return nullptr;
+  return lines_;
+}
+
 void Display::Flush() {
+  if (lines_ != nullptr) lines_->Flush(windows_);
   if (sink_ == nullptr || released_) return;
   const std::string bytes = renderer_.Render(video_);
   if (!bytes.empty()) sink_->Write(bytes);

@@ -15,7 +15,11 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
+class Display;
+
+// The display of the current board, for the platform functions.
+Display& CurrentDisplay();
 
 // Hands the real terminal to a child program and takes it back.
 class TerminalControl {
@@ -27,9 +31,26 @@ class TerminalControl {
   virtual void Reclaim() = 0;
 };
 
+// The front end of a line program (the formatters): what the console writes
+// into the full-screen window, as a stream, instead of a drawn screen.
+class LineOutput {
+ public:
+  virtual ~LineOutput() = default;
+  virtual void Glyph(uint8_t c) = 0;
+  virtual void LineEnd() = 0;
+  // The cursor one column back (a backspace), and line input taking its
+  // last character back.
+  virtual void Back() = 0;
+  virtual void EraseBack() = 0;
+  // The program is about to wait: what is pending goes out, and a window
+  // open over the full-screen one (the critical-error box) is shown as the
+  // lines of its text.
+  virtual void Flush(const WindowLayer& windows) = 0;
+};
+
 class Display {
  public:
-  explicit Display(Machine& machine);
+  explicit Display(Board& board);
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -43,6 +64,10 @@ class Display {
 
   // --- the terminal ---
   void AttachTerminal(TerminalSink* sink, TerminalControl* control = nullptr);
+  // A line program's front end instead (nullptr: none).
+  void AttachLines(LineOutput* lines) { lines_ = lines; }
+  // The line front end, when the console writes into the full-screen window.
+  LineOutput* LinesOfFullScreen();
   void DetachTerminal();
   // Sends what changed since the last flush.
   void Flush();
@@ -71,12 +96,13 @@ class Display {
  private:
   void UpdateBiosData();
 
-  Machine& machine_;
+  Board& board_;
   VideoMemory video_;
   WindowLayer windows_;
   TerminalRenderer renderer_;
   TerminalSink* sink_ = nullptr;
   TerminalControl* control_ = nullptr;
+  LineOutput* lines_ = nullptr;
   bool released_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/terminal/display.h"
 #include "platform/hosted/terminal/terminal_session.h"
 
@@ -19,14 +19,14 @@ constexpr int kSequenceMs = 30;  // the rest of a sequence comes at once; a lone
 constexpr int kNegotiationMs = 1000;
 }  // namespace
 
-TerminalInput::TerminalInput(Machine& machine, TerminalSession& session)
-    : machine_(machine), session_(session) {}
+TerminalInput::TerminalInput(Board& board, Display& display, TerminalSession& session)
+    : board_(board), display_(display), session_(session) {}
 
 void TerminalInput::RefreshScreen() {
   if (TerminalSession::TakeRedrawRequest()) {
-    machine_.Screen().Redraw();
+    display_.Redraw();
   } else {
-    machine_.Screen().Flush();
+    display_.Flush();
   }
 }
 
@@ -105,7 +105,7 @@ void TerminalInput::NegotiateKeyboard() {
                            .count();
     if (spent >= kNegotiationMs) break;
     std::string bytes;
-    if (ReadBytes(static_cast<int>(kNegotiationMs - spent), bytes)) Decode(bytes, machine_.Keys());
+    if (ReadBytes(static_cast<int>(kNegotiationMs - spent), bytes)) Decode(bytes, board_.Keys());
   }
 }
 
@@ -123,7 +123,12 @@ void TerminalInput::WaitForInput(Keyboard& keyboard) {
   }
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::steady_clock::now() - start);
-  machine_.Step(static_cast<Nanos>(elapsed.count()));
+  board_.Step(static_cast<Nanos>(elapsed.count()));
+}
+
+void TerminalInput::Poll(Keyboard& keyboard) {
+  std::string bytes;
+  if (ReadBytes(0, bytes)) Decode(bytes, keyboard);
 }
 
 void TerminalInput::Pace(Nanos duration) {

@@ -19,12 +19,13 @@
 
 namespace hosted {
 
-class Machine;
+class Board;
+class Display;
 class TerminalSession;
 
 class TerminalInput : public KeySource {
  public:
-  TerminalInput(Machine& machine, TerminalSession& session);
+  TerminalInput(Board& board, Display& display, TerminalSession& session);
 
   // Asks whether the terminal speaks the kitty keyboard protocol and turns
   // it on if so. The answer to the device attributes query, which every
@@ -32,6 +33,7 @@ class TerminalInput : public KeySource {
   void NegotiateKeyboard();
 
   void WaitForInput(Keyboard& keyboard) override;
+  void Poll(Keyboard& keyboard) override;
   void Pace(Nanos duration);
   // Redraws everything when the terminal asked for it, then flushes.
   void RefreshScreen();
@@ -43,7 +45,8 @@ class TerminalInput : public KeySource {
   void Decode(const std::string& bytes, Keyboard& keyboard);
   void Deliver(const std::vector<KeyEvent>& events, Keyboard& keyboard);
 
-  Machine& machine_;
+  Board& board_;
+  Display& display_;
   TerminalSession& session_;
   KeyDecoder decoder_;
   uint8_t linuxFlags_ = 0;

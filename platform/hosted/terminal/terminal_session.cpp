@@ -138,10 +138,11 @@ void Append(char* buffer, size_t& length, size_t capacity, const char* text) {
   }
 }
 
-void BuildSequences(bool linuxConsole, bool kitty) {
+void BuildSequences(bool linuxConsole, bool kitty, bool fullScreen) {
   Saved& s = g_saved;
   s.enterLength = 0;
   s.leaveLength = 0;
+  if (!fullScreen) return;  // the terminal's screen and cursor stay as they are
   // Alternate screen, no auto-wrap (the last cell of the screen must not
   // scroll it), the cursor hidden until the screen says otherwise.
   Append(s.enter, s.enterLength, sizeof s.enter, "\x1b[?1049h\x1b[?7l\x1b[?25l");
@@ -180,7 +181,7 @@ std::string TerminalSession::Problem() {
   return "";
 }
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession(Use use) : use_(use) {
 #ifdef TIOCLINUX
   char query = 6;  // the shift state: answers only on a Linux virtual console
   linuxConsole_ = ::ioctl(STDIN_FILENO, TIOCLINUX, &query) == 0;
@@ -197,7 +198,7 @@ TerminalSession::TerminalSession() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   g_saved.raw = raw;
-  BuildSequences(linuxConsole_, false);
+  BuildSequences(linuxConsole_, false, use_ == Use::kFullScreen);
   g_redraw = 0;
   g_previousTerminate = std::set_terminate(OnTerminate);
   InstallOurs();
@@ -246,12 +247,12 @@ bool TerminalSession::LinuxShiftFlags(uint8_t& flags) const {
 }
 
 void TerminalSession::EnableKittyKeyboard() {
-  if (kitty_) return;
+  if (kitty_ || use_ != Use::kFullScreen) return;
   kitty_ = true;
   char push[16];
   std::snprintf(push, sizeof push, "\x1b[>%uu", static_cast<unsigned>(kKittyKeyboardFlags));
   // The sequences first: a signal between the two still pops the flags.
-  BuildSequences(linuxConsole_, true);
+  BuildSequences(linuxConsole_, true, use_ == Use::kFullScreen);
   WriteAll(push, std::strlen(push));
 }
 

@@ -28,7 +28,12 @@ class TerminalSession : public TerminalSink, public TerminalControl {
   // nothing.
   static std::string Problem();
 
-  TerminalSession();
+  // The full screen: the alternate screen, raw keys, our cursor. Lines: raw
+  // keys alone, for a line program that writes where the terminal's cursor
+  // stands and leaves its lines there.
+  enum class Use : uint8_t { kFullScreen, kLines };
+
+  explicit TerminalSession(Use use = Use::kFullScreen);
   ~TerminalSession() override;
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -49,6 +54,7 @@ class TerminalSession : public TerminalSink, public TerminalControl {
   static bool TakeRedrawRequest();
 
  private:
+  Use use_;
   bool linuxConsole_ = false;
   bool kitty_ = false;
   bool ended_ = false;

@@ -1,7 +1,7 @@
 // The platform's text window layer over the current machine's display.
 // Changes count as activity (a program that draws is not waiting for a
 // key); they cost no time.
-#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/board.h"
 #include "platform/hosted/terminal/display.h"
 #include "platform/windows.h"
 
@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 hosted::WindowLayer& Layer() {
-  return hosted::Current().Screen().Windows();
+  return hosted::CurrentDisplay().Windows();
 }
 hosted::WindowLayer& Changing() {
   hosted::Current().NoteActivity();

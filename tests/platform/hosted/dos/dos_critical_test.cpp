@@ -25,12 +25,14 @@ constexpr uint8_t kIgnore = 0, kRetry = 1, kFail = 3;
 // The handler the test installs: records the codes and whether the DOS call
 // guard was set, answers from a script, and may do something first.
 std::vector<uint16_t> g_codes;
+std::vector<uint16_t> g_ax;
 std::vector<bool> g_guardSet;
 std::deque<uint8_t> g_answers;
 std::function<void()> g_onError;
 
-uint8_t ScriptedHandler(uint16_t di) {
+uint8_t ScriptedHandler(uint16_t ax, uint16_t di) {
   g_codes.push_back(di);
+  g_ax.push_back(ax);
   g_guardSet.push_back(platform::DosCallActive());
   if (g_onError) g_onError();
   const uint8_t answer = g_answers.empty() ? kFail : g_answers.front();
@@ -43,6 +45,7 @@ class CriticalErrors : public DosTest {
   void BootWithHandler(const std::function<void(MachineConfig&)>& configure = {}) {
     Boot(configure);
     g_codes.clear();
+    g_ax.clear();
     g_guardSet.clear();
     g_answers.clear();
     g_onError = nullptr;
@@ -88,6 +91,8 @@ TEST_F(CriticalErrors, ReadErrorRetryIgnoreFail) {
 
   EXPECT_EQ(g_codes, (std::vector<uint16_t>{0x0B, 0x0B, 0x0B}));  // read fault
   EXPECT_EQ(g_guardSet, (std::vector<bool>{true, true, true}));   // inside the DOS call
+  // AH: a read of the data area, Ignore, Retry and Fail allowed; AL: C:.
+  EXPECT_EQ(g_ax, (std::vector<uint16_t>{0x3E02, 0x3E02, 0x3E02}));
 }
 
 TEST_F(CriticalErrors, WriteErrorRetryIgnoreFail) {
@@ -114,6 +119,7 @@ TEST_F(CriticalErrors, WriteErrorRetryIgnoreFail) {
   EXPECT_EQ(FileError(), 83);
   platform::CloseFile(f);
   EXPECT_EQ(g_codes, (std::vector<uint16_t>{0x0A, 0x0A, 0x0A, 0x0A, 0x00}));
+  EXPECT_EQ(g_ax, std::vector<uint16_t>(5, 0x3F02));  // a write of the data area
   EXPECT_EQ(c_.Read("OUT.BIN"), std::string("one") + std::string(3, '\0'));
 }
 
@@ -128,7 +134,16 @@ TEST_F(CriticalErrors, ReadOnlyFolderIsWriteProtected) {
   platform::EraseFile("RO\\OLD.TXT");
   EXPECT_EQ(FileError(), 83);
   EXPECT_EQ(g_codes, (std::vector<uint16_t>{0x00, 0x00}));
+  // A directory write: Retry and Fail, no Ignore.
+  EXPECT_EQ(g_ax, (std::vector<uint16_t>{0x1D02, 0x1D02}));
   EXPECT_TRUE(c_.Exists("RO/OLD.TXT"));
+
+  // Ignore is not allowed there, so DOS takes it as Fail.
+  g_answers = {kIgnore};
+  platform::EraseFile("RO\\OLD.TXT");
+  EXPECT_EQ(FileError(), 83);
+  EXPECT_TRUE(c_.Exists("RO/OLD.TXT"));
+  g_codes.clear();
 
   // The user makes the disk writable and answers Retry.
   g_onError = [this] { chmod(c_.Path("RO").c_str(), 0755); };
@@ -137,7 +152,7 @@ TEST_F(CriticalErrors, ReadOnlyFolderIsWriteProtected) {
   EXPECT_EQ(FileError(), 0);
   platform::CloseFile(f);
   EXPECT_TRUE(c_.Exists("RO/NEW.TXT"));
-  EXPECT_EQ(g_codes.size(), 3u);
+  EXPECT_EQ(g_codes.size(), 1u);
 }
 
 TEST_F(CriticalErrors, DrivesWithoutAFolderAreNotReady) {
@@ -151,6 +166,8 @@ TEST_F(CriticalErrors, DrivesWithoutAFolderAreNotReady) {
   platform::SearchRecord r;
   EXPECT_EQ(platform::FindFirst("B:*.*", 0x31, r), 83);
   EXPECT_EQ(g_codes, (std::vector<uint16_t>{0x02, 0x02}));
+  // The media check, in DOS's own area of drives A: and B:.
+  EXPECT_EQ(g_ax, (std::vector<uint16_t>{0x1800, 0x1801}));
   EXPECT_EQ(platform::CurrentDrive(), 2);
 
   // A folder that has gone, and comes back before the retry.

@@ -131,6 +131,24 @@ TEST(TrdImage, WritesReachTheFileAtOnce) {
   EXPECT_EQ(file[(11 * 16 + 9) * 256 + 1], 0x00);
 }
 
+// A track formatted at another density has no place in the file: its
+// sectors live in memory only, and the file keeps what it had.
+TEST(TrdImage, TrackOfAnotherDensityStaysOutOfTheFile) {
+  TempDir dir;
+  const std::string path = dir.Path("disk.trd");
+  WriteFileBytes(path, Image(655360, 0x16));
+  auto medium = OpenTrdImage(path, FloppyType::k1440K);
+  Track high = DiskMedium::TrdosTrack(0, nullptr);
+  high.recording = Recording{500000, 300, true};
+  for (Sector& s : high.sectors) s.data.assign(256, 0xF6);
+  ASSERT_TRUE(medium->Format(0, 0, high));
+  const uint8_t bytes[256] = {0xAB};
+  ASSERT_TRUE(medium->WriteSector(0, 0, 8, bytes));  // the information sector
+  EXPECT_FALSE(medium->WriteProtected());
+  EXPECT_EQ(medium->FindSector(0, 0, 9)->data[0], 0xAB);
+  EXPECT_EQ(ReadFileBytes(path), Image(655360, 0x16));
+}
+
 TEST(TrdImage, NewTypeByteRewritesTheFileInItsGeometry) {
   TempDir dir;
   const std::string path = dir.Path("disk.trd");

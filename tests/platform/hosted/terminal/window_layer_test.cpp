@@ -142,7 +142,7 @@ TEST_F(WindowLayerTest, TitlesAtTheLeftCentreAndRight) {
   EXPECT_EQ(Row(0, 70, 10), "\xC4 TR DOS \xBF");
   // A new frame keeps the title; the frame colours change with it.
   SetFrame(tr, kDoubleFrame, 14, 4);
-  EXPECT_EQ(Row(0, 46, 34), "\xC9" + std::string(24, '\xCD') + " TR DOS \xBB");
+  EXPECT_EQ(Row(0, 46, 34), '\xC9' + std::string(24, '\xCD') + " TR DOS \xBB");
   EXPECT_EQ(Row(23, 46, 2), "\xC8\xCD");
   EXPECT_EQ(screen().AttributeAt(72, 0), 0x4E);
   EXPECT_EQ(screen().AttributeAt(79, 5), 0x4E);
@@ -293,11 +293,11 @@ TEST_F(WindowLayerTest, MovingCarriesTheContentAndUncoversTheRest) {
   EXPECT_EQ(d.x2, 50);
   // A new size keeps the text from the top left and draws the frame anew.
   MoveWindow(drive, 30, 10, 40, 12);
-  EXPECT_EQ(Row(10, 30, 12), "\xC9" + std::string(9, '\xCD') + "\xBB.");
+  EXPECT_EQ(Row(10, 30, 12), '\xC9' + std::string(9, '\xCD') + "\xBB.");
   EXPECT_EQ(Row(11, 30, 12),
             "\xBA"
             "Choose TR\xBA.");
-  EXPECT_EQ(Row(12, 30, 12), "\xC8" + std::string(9, '\xCD') + "\xBC.");
+  EXPECT_EQ(Row(12, 30, 12), '\xC8' + std::string(9, '\xCD') + "\xBC.");
   EXPECT_EQ(Row(13, 30, 21), std::string(21, '.'));
   CloseWindow(drive);
   EXPECT_EQ(CurrentWindow(), panel);

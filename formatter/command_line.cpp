@@ -1,0 +1,75 @@
+#include "formatter/command_line.h"
+
+#include "platform/console.h"
+#include "platform/runtime.h"
+
+namespace formatter {
+
+namespace {
+
+// The five option names, cut into pieces of three.
+constexpr char kOptionNames[] = "MAX40S40D80S80D";
+constexpr uint8_t kNameLength = 3;
+// Longer parameters are no drive and no option; they are cut to this, which
+// keeps them longer than either.
+constexpr uint16_t kParamCapacity = 16;
+
+void UpperCase(char* text) {
+  for (; *text != 0; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
+  }
+}
+
+bool IsOptionName(const char* text, uint8_t index) {
+  const char* name = kOptionNames + kNameLength * index;
+  for (uint8_t k = 0; k < kNameLength; ++k) {
+    if (text[k] != name[k]) return false;
+  }
+  return text[kNameLength] == 0;
+}
+
+}  // namespace
+
+void ShowUsage(const Build& build) {
+  platform::WriteText("Usage:");
+  platform::WriteLineEnd();
+  platform::WriteText(build.usageLine);
+  platform::WriteLineEnd();
+  platform::EndProgram(0);
+}
+
+FormatChoice ParseOption(const Build& build, const char* text) {
+  for (uint8_t i = 0; i < kFormatChoices; ++i) {
+    if (IsOptionName(text, i)) return static_cast<FormatChoice>(i);
+  }
+  ShowUsage(build);
+}
+
+CommandLine ParseCommandLine(const Build& build) {
+  CommandLine line{0, FormatChoice::Max};
+  bool driveSeen = false;
+  bool optionSeen = false;
+  const uint8_t count = platform::ParamCount();
+  for (uint8_t i = 1; i <= count; ++i) {
+    char param[kParamCapacity + 1];
+    if (!platform::ParamStr(i, param, sizeof param)) ShowUsage(build);
+    UpperCase(param);
+    if (param[0] != 0 && param[1] == ':' && param[2] == 0) {
+      // Any character from A on names a drive; whether the BIOS knows it is
+      // for the drive check to say.
+      if (driveSeen || static_cast<uint8_t>(param[0]) < 'A') ShowUsage(build);
+      line.targetDrive = static_cast<uint8_t>(static_cast<uint8_t>(param[0]) - 'A');
+      driveSeen = true;
+    } else if (param[0] == '/') {
+      if (optionSeen) ShowUsage(build);
+      line.formatChoice = ParseOption(build, param + 1);
+      optionSeen = true;
+    } else {
+      ShowUsage(build);
+    }
+  }
+  if (!driveSeen) ShowUsage(build);
+  return line;
+}
+
+}  // namespace formatter

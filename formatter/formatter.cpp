@@ -1,0 +1,209 @@
+#include "formatter/formatter.h"
+
+#include <cstring>
+
+#include "errors/alert_window.h"
+#include "floppy/floppy.h"
+#include "floppy/track_formatting.h"
+#include "formatter/command_line.h"
+#include "platform/bios.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/runtime.h"
+#include "platform/windows.h"
+#include "trdos/disk_layout.h"
+
+namespace formatter {
+
+namespace {
+
+// What the drive class decides: 1 is a 5.25-inch 1.2 MB drive, 0 the other
+// drive type the build accepts.
+enum class DriveClass : uint8_t { Other = 0, HighDensity525 = 1 };
+
+constexpr uint8_t kHighDensity525Type = 2;
+constexpr uint8_t kRate300 = 1;  // a TR-DOS disk in a 360 rpm drive
+constexpr uint8_t kRate250 = 2;  // in a 300 rpm drive
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kProgressPerLine = 40;
+constexpr uint8_t kLabelLength = trdos::kNameLength;
+constexpr uint16_t kInfoOffset =
+    trdos::kInfoSector * trdos::kSectorBytes + trdos::kDiskInfoOffset;  // 0x8E1
+
+struct Format {
+  uint8_t cylinders;
+  uint8_t sides;
+  uint8_t diskType;
+  uint16_t freeSectors;  // all but the 16 sectors of logical track 0
+};
+// By FormatChoice; MAX is replaced before it is looked up.
+constexpr Format kFormats[kFormatChoices] = {{0, 0, 0, 0},
+                                             {40, 1, 0x19, 624},
+                                             {40, 2, 0x17, 1264},
+                                             {80, 1, 0x18, 1264},
+                                             {80, 2, 0x16, 2544}};
+
+struct State {
+  uint8_t targetDrive;
+  DriveClass driveClass;
+  FormatChoice formatChoice;
+  bool formatAborted;
+};
+State g_state;
+
+uint8_t RateCode() {
+  return g_state.driveClass == DriveClass::HighDensity525 ? kRate300 : kRate250;
+}
+
+void WriteLine(const char* text) {
+  platform::WriteText(text);
+  platform::WriteLineEnd();
+}
+
+// Between track sides: Esc stops the format, every other key typed is
+// dropped. A redirected input holds the answers still to come.
+bool EscapePressed() {
+  if (!platform::InputIsConsole()) return false;
+  while (platform::KeyAvailable()) {
+    const uint8_t key = platform::ReadKey();
+    if (key == 0) {
+      platform::ReadKey();  // the second byte of an extended key
+    } else if (key == kEscape) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The disk's format ends here, with a line of its own.
+void StopFormat(const char* message) {
+  platform::WriteLineEnd();
+  WriteLine(message);
+  g_state.formatAborted = true;
+}
+
+void CheckDrive(const Build& build) {
+  const uint8_t type = GetBiosDriveType(g_state.targetDrive);
+  if (type == build.class0DriveType) {
+    g_state.driveClass = DriveClass::Other;
+  } else if (type == kHighDensity525Type) {
+    g_state.driveClass = DriveClass::HighDensity525;
+  } else {
+    WriteLine("5.25\" floppy drive allowed only");
+    platform::EndProgram(0);
+  }
+}
+
+void FormatDisk(const Build& build) {
+  if (g_state.formatChoice == FormatChoice::Max) {
+    g_state.formatChoice = g_state.driveClass == DriveClass::HighDensity525
+                               ? FormatChoice::Double80
+                               : FormatChoice::Double40;
+  }
+  const Format& format = kFormats[static_cast<uint8_t>(g_state.formatChoice)];
+  floppy::SetDoubleStep(false);
+  if (g_state.driveClass == DriveClass::HighDensity525) {
+    // A 40-track disk lies on every second cylinder of the 80-track drive.
+    floppy::SetDoubleStep(format.cylinders == 40);
+  } else if ((build.class0Formats & FormatBit(g_state.formatChoice)) == 0) {
+    WriteLine("Incompatible drive type and command parameters");
+    platform::EndProgram(0);
+  }
+
+  uint16_t bad = 0;
+  uint8_t column = 0;
+  for (uint8_t c = 0; c < format.cylinders; ++c) {
+    for (uint8_t h = 0; h < format.sides; ++h) {
+      if (EscapePressed()) {
+        StopFormat("Stop");
+        return;
+      }
+      floppy::FormatTrackChecked(g_state.targetDrive, RateCode(), c, h);
+      const uint8_t status = floppy::TrackStatus();
+      if (status != floppy::track_status::kSuccess) {
+        StopFormat(status == floppy::track_status::kWriteProtected ? "Floppy write protected"
+                                                                   : "Error");
+        return;
+      }
+      platform::WriteChar('F');
+      floppy::VerifyTrackChecked(g_state.targetDrive, RateCode(), c, h);
+      platform::WriteBackspace();
+      if (floppy::TrackStatus() != floppy::track_status::kSuccess) {
+        ++bad;
+        platform::WriteChar('B');
+      } else {
+        platform::WriteChar('V');
+      }
+      if (++column == kProgressPerLine) {
+        column = 0;
+        platform::WriteLineEnd();
+      }
+    }
+  }
+  if (column != 0) platform::WriteLineEnd();
+  platform::WriteNumber(bad, 0);
+  WriteLine(" bad tracks encountered");
+}
+
+void WriteSystemTrack() {
+  if (g_state.formatAborted) return;
+  const Format& format = kFormats[static_cast<uint8_t>(g_state.formatChoice)];
+  uint8_t* track = floppy::TrackBuffer();
+  std::memset(track, 0, floppy::kTrackBytes);
+  trdos::DiskInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.firstFreeSector = 0;
+  info.firstFreeTrack = 1;
+  info.diskType = format.diskType;
+  info.freeSectors.Set(format.freeSectors);
+  info.trdosId = trdos::kTrdosId;
+  std::memset(info.blanks, ' ', sizeof info.blanks);
+
+  // Keys typed during the last track would otherwise become the label.
+  errors::DiscardWaitingKeys();
+  platform::WriteText("Enter volume name: ");
+  char label[kLabelLength + 1];
+  const uint16_t length = platform::ReadLine(label, kLabelLength);
+  std::memset(info.diskLabel, ' ', kLabelLength);
+  std::memcpy(info.diskLabel, label, length);
+
+  std::memcpy(track + kInfoOffset, &info, sizeof info);
+  floppy::WriteTrackChecked(g_state.targetDrive, RateCode(), 0, 0);
+  if (floppy::TrackStatus() != floppy::track_status::kSuccess) g_state.formatAborted = true;
+}
+
+bool AskFormatAnother() {
+  errors::DiscardWaitingKeys();
+  for (;;) {
+    platform::WriteText("Format another (Y/N): ");
+    char answer[2];
+    platform::ReadLine(answer, 1);
+    if (answer[0] == 'Y' || answer[0] == 'y') return true;
+    if (answer[0] == 'N' || answer[0] == 'n') return false;
+  }
+}
+
+}  // namespace
+
+uint8_t GetBiosDriveType(uint8_t drive) {
+  // From 80h on the BIOS answers for hard disks, whose BL is no drive type.
+  if (drive >= 0x80) return 0;
+  uint8_t type = 0;
+  return platform::FloppyDriveType(drive, type) ? type : 0;
+}
+
+void FormatterMain(const Build& build) {
+  platform::ShowOnTop(platform::FullScreenWindow());
+  const CommandLine line = ParseCommandLine(build);
+  g_state = State{line.targetDrive, DriveClass::Other, line.formatChoice, false};
+  CheckDrive(build);
+  do {
+    g_state.formatAborted = false;
+    FormatDisk(build);
+    WriteSystemTrack();
+    platform::WriteLineEnd();
+    WriteLine(g_state.formatAborted ? "Format terminated" : "Format completed");
+  } while (AskFormatAnother());
+}
+
+}  // namespace formatter

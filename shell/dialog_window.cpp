@@ -1,0 +1,16 @@
+#include "shell/dialog_window.h"
+
+#include "shell/colour_scheme.h"
+#include "shell/window_frames.h"
+
+namespace shell {
+
+platform::WindowHandle OpenDialogWindow(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2) {
+  const ColourScheme& c = Colours();
+  platform::WindowDef def =
+      FramedWindow(x1, y1, x2, y2, c.dialogFore, c.dialogBack, platform::kDoubleFrame);
+  def.wrap = true;
+  return platform::OpenWindow(def);
+}
+
+}  // namespace shell

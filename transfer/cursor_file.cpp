@@ -1,0 +1,40 @@
+#include "transfer/cursor_file.h"
+
+#include <cstring>
+
+#include "platform/dos.h"
+#include "shell/line_editor.h"
+#include "trdos/trdos.h"
+
+namespace transfer {
+
+bool CursorTrDosFile(trdos::EntryHead& head) {
+  const panels::Panel& p = panels::GetPanel(panels::kTrDosPanel);
+  if (p.count == 0) return false;
+  trdos::GetEntry(static_cast<uint8_t>(panels::TrDosEntryAt(p.cursor)), head);
+  return true;
+}
+
+const panels::PcEntry* CursorPcFile() {
+  const panels::Panel& p = panels::GetPanel(panels::kPcPanel);
+  const panels::PcEntry* e = panels::PcEntryAt(p.cursor);
+  if (e == nullptr || (e->attribute & platform::attribute::kDirectory) != 0) return nullptr;
+  return e;
+}
+
+uint16_t FindFileAgain(const trdos::EntryHead& head) {
+  return trdos::FindEntryBytes(head.type, head.name);
+}
+
+void FileGoneFromDisk() {
+  trdos::CloseCatalogue(false);
+  panels::RedrawPanel();
+}
+
+void TrimmedName(const trdos::EntryHead& head, TrDosName& out) {
+  std::memcpy(out, head.name, kTrDosNameLength);
+  out[kTrDosNameLength] = 0;
+  shell::TrimRight(out, kTrDosNameLength);
+}
+
+}  // namespace transfer

@@ -1,0 +1,39 @@
+// The file a command works on: the entry under the cursor of a panel, and
+// on the TR-DOS side the same file found again in the catalogue that the
+// command has just read from the disk.
+#pragma once
+
+#include <cstdint>
+
+#include "panels/panels.h"
+#include "trdos/disk_layout.h"
+
+namespace transfer {
+
+// The file under the TR-DOS panel's cursor: its 13 catalogue bytes as the
+// panel's cache holds them. False for an empty panel.
+bool CursorTrDosFile(trdos::EntryHead& head);
+
+// The file under the PC-DOS panel's cursor; nullptr for an empty panel or
+// a directory.
+const panels::PcEntry* CursorPcFile();
+
+// After ReadCatalogue: the index of that file on the disk now in the drive,
+// found by its 8 name bytes as they stand and its type (the first entry
+// alike, as the layer's own look-ups take it). kNoEntry when the disk no
+// longer holds it: it was changed without a reread.
+uint16_t FindFileAgain(const trdos::EntryHead& head);
+
+// What a command does when FindFileAgain fails: it closes the catalogue
+// without writing and rereads the TR-DOS panel, so that the panel shows the
+// disk that is there.
+void FileGoneFromDisk();
+
+// A TR-DOS name of 8 characters as the dialogs edit it, with a zero byte
+// after it.
+inline constexpr uint16_t kTrDosNameLength = 8;
+using TrDosName = char[kTrDosNameLength + 1];
+// The name bytes of an entry with the blanks at their end removed.
+void TrimmedName(const trdos::EntryHead& head, TrDosName& out);
+
+}  // namespace transfer

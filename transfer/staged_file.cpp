@@ -1,0 +1,74 @@
+#include "transfer/staged_file.h"
+
+#include "errors/error_messages.h"
+#include "platform/runtime.h"
+
+namespace transfer {
+
+namespace {
+
+// The file being written, while a copy runs.
+StagedFile* g_unfinished = nullptr;
+platform::TerminationProc g_previousTermination = nullptr;
+
+void RemoveUnfinished() {
+  if (g_unfinished != nullptr) DiscardStagedFile(*g_unfinished);
+  if (g_previousTermination != nullptr) g_previousTermination();
+}
+
+}  // namespace
+
+void InitStagedFiles() {
+  g_unfinished = nullptr;
+  g_previousTermination = platform::InstallTerminationProc(RemoveUnfinished);
+}
+
+bool BeginStagedFile(StagedFile& staged, const char* target) {
+  staged.target = target;
+  staged.file = platform::FileHandle{};
+  const uint16_t code = FreeTemporaryName(target, staged.temporary);
+  if (code != 0) {
+    errors::ShowDosError(code);
+    return false;
+  }
+  platform::CreateFile(staged.file, staged.temporary);
+  if (!errors::DosResultOk()) return false;
+  g_unfinished = &staged;
+  return true;
+}
+
+void DiscardStagedFile(StagedFile& staged) {
+  g_unfinished = nullptr;
+  // After a failure that has been shown: the file goes whatever these say.
+  if (staged.file.open) platform::CloseFile(staged.file);
+  platform::EraseFile(staged.temporary);
+}
+
+bool FinishStagedFile(StagedFile& staged) {
+  platform::CloseFile(staged.file);
+  if (!errors::DosResultOk()) {
+    DiscardStagedFile(staged);
+    return false;
+  }
+  const bool existed = platform::FileExists(staged.target);
+  if (!errors::DosResultOk()) {
+    DiscardStagedFile(staged);
+    return false;
+  }
+  if (existed) {
+    platform::EraseFile(staged.target);
+    if (!errors::DosResultOk()) {
+      DiscardStagedFile(staged);
+      return false;
+    }
+  }
+  platform::RenameFile(staged.temporary, staged.target);
+  g_unfinished = nullptr;
+  if (errors::DosResultOk()) return true;
+  // With the old file gone, the new one is the only copy left: it stays
+  // under its temporary name.
+  if (!existed) platform::EraseFile(staged.temporary);
+  return false;
+}
+
+}  // namespace transfer

@@ -1,0 +1,41 @@
+// A PC file written so that its target is never left worse than before: the
+// data goes into a new file under a temporary name in the target's folder,
+// which takes the target's name only when it is complete. On every failure
+// the new file is removed and a file that had the target's name is
+// untouched.
+//
+// Taking the name: the DOS rename refuses an existing target, so the old
+// file is erased first and the new one renamed after it. Between the two
+// the complete copy exists only under its temporary name; if the rename
+// then fails (or the machine stops there), that file is kept, never erased,
+// so no data is lost, only the name is not yet taken.
+//
+// Each operation shows the DOS error box of a failure itself and answers
+// false.
+#pragma once
+
+#include "platform/files.h"
+#include "transfer/pc_names.h"
+
+namespace transfer {
+
+struct StagedFile {
+  const char* target;                      // the caller's name, zero-terminated
+  char temporary[kTemporaryPathCapacity];  // where the data goes meanwhile
+  platform::FileHandle file;
+};
+
+// Once at start-up, after the main body's termination handler: when the
+// program ends in the middle of a copy (Abort at a prompt, a fatal stop) the
+// unfinished file is closed and removed. Installed after that handler, it
+// runs before it, while the current directory is still the command's.
+void InitStagedFiles();
+
+// Creates the new file; it is open for writing afterwards.
+bool BeginStagedFile(StagedFile& staged, const char* target);
+// Closes and erases the new file; the target stays as it was.
+void DiscardStagedFile(StagedFile& staged);
+// Closes the new file and gives it the target's name.
+bool FinishStagedFile(StagedFile& staged);
+
+}  // namespace transfer
