@@ -35,6 +35,8 @@ void PcListingBench() {
   config.dosDrives['C'] = c;
   hosted::Machine machine(config);
   hosted::MachineScope scope(machine);
+  // A list left by a program run before belongs to another machine's heap.
+  panels::GetPanel(panels::kPcPanel) = panels::Panel{nullptr, 0, 0, 0};
 
   double best = 1e9;
   bool ok = true;

@@ -1,7 +1,9 @@
 #include "platform/hosted/dos/dos_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -17,11 +19,15 @@ namespace {
 namespace attribute = platform::attribute;
 
 // Kind, data path and attributes of one host entry.
-void Describe(const std::string& root, const std::string& dir, bool readOnlyVolume,
+// `dirFd` is the folder opened, or -1: the name is then looked up through
+// the whole path.
+void Describe(const std::string& root, const std::string& dir, int dirFd, bool readOnlyVolume,
               FolderEntry& e) {
   const std::string path = dir + (dir == "/" ? "" : "/") + e.hostName;
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) {
+  const int looked = dirFd >= 0 ? fstatat(dirFd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                                : lstat(path.c_str(), &st);
+  if (looked != 0) {
     e.kind = EntryKind::kOther;
   } else if (S_ISLNK(st.st_mode)) {
     // A link is followed only when where it ends up lies inside the drive.
@@ -89,14 +95,17 @@ int ReadFolderNames(HostFs& fs, const std::string& dir, std::vector<FolderEntry>
 }
 
 void DescribeEntry(const std::string& root, const std::string& dir, FolderEntry& e) {
-  Describe(root, dir, ReadOnlyVolume(dir), e);
+  Describe(root, dir, -1, ReadOnlyVolume(dir), e);
 }
 
 int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
                std::vector<FolderEntry>& entries) {
   if (int e = ReadFolderNames(fs, dir, entries)) return e;
   const bool readOnlyVolume = ReadOnlyVolume(dir);
-  for (FolderEntry& e : entries) Describe(root, dir, readOnlyVolume, e);
+  // Each entry looked up in the open folder, not through its whole path.
+  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (FolderEntry& e : entries) Describe(root, dir, dirFd, readOnlyVolume, e);
+  if (dirFd >= 0) close(dirFd);
   return 0;
 }
 
