@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/hosted/floppy/disk_medium.h"
+#include "platform/hosted/floppy/floppy_drive.h"
 #include "platform/hosted/pc/machine_config.h"
 
 namespace hosted {
@@ -67,6 +68,15 @@ uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive);
 // be opened, locked or read, or is larger than any TR-DOS disk. Reads no more
 // of the file than its geometry covers.
 std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive);
+
+// The image at path as the source of a drive's disk: before each command
+// that moves data and whenever the change line is read, the drive looks
+// whether the file is still the one it read (same file, size and
+// modification time; its own writes do not count). A file replaced is a new
+// disk put in, a file removed (or one that can no longer be used) a disk
+// taken out, a file that appears a disk put in; each raises the change line.
+// So nothing is ever written into a file other than the one read last.
+std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType drive);
 
 // Writes an empty, formatted 80-cylinder two-sided TR-DOS disk (655360
 // bytes) to path, making its folder if needed. Throws std::runtime_error.
