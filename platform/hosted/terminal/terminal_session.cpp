@@ -37,7 +37,9 @@ std::terminate_handler g_previousTerminate = nullptr;
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 // While a child program has the terminal these only reach it, not us.
-constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
+// SIGTSTP is not among them: Ctrl+Z stops the child and us together, as one
+// job of the user's shell, and `fg` continues both.
+constexpr int kChildSignals[] = {SIGINT, SIGQUIT};
 
 void WriteAll(const char* p, size_t n) {
   while (n > 0) {
@@ -225,7 +227,14 @@ void TerminalSession::End(const std::string& screenText) {
 void TerminalSession::Release(const std::string& screenText) {
   GiveBack();
   for (int sig : kChildSignals) Install(sig, Ignore);
+  ::signal(SIGTSTP, SIG_DFL);
   WriteAll(screenText.data(), screenText.size());
+}
+
+void TerminalSession::StopWithChild() {
+  // The terminal is the child's already; the default action stops us
+  // (a group no shell can continue discards it, and we go on at once).
+  ::raise(SIGTSTP);
 }
 
 void TerminalSession::Reclaim() {

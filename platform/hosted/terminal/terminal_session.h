@@ -41,6 +41,7 @@ class TerminalSession : public TerminalSink, public TerminalControl {
   void Write(const std::string& bytes) override;
   void Release(const std::string& screenText) override;
   void Reclaim() override;
+  void StopWithChild() override;
   // The terminal as it was found, then the screen text on its normal screen.
   void End(const std::string& screenText);
 
