@@ -5,9 +5,10 @@ BENCH_BUILD ?= build-bench
 GCC_RELEASE ?= build-release-gcc
 CLANG_RELEASE ?= build-release-clang
 PREFIX      ?= /usr/local
+DOS_BUILD   ?= build-dos
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan run test release install bench format clean
+.PHONY: all deps build asan dos run test release install bench format clean
 
 all: build
 
@@ -22,6 +23,12 @@ asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLOVEX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+# The real DOS programs (.EXE) in $(DOS_BUILD)/, with their sizes.
+dos: deps
+	@cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=platform/dos/toolchain.cmake >/dev/null
+	@cmake --build $(DOS_BUILD) -j $(JOBS)
+	@tools/dos-sizes.sh $(DOS_BUILD)
+
 # Only plovex is built, its output kept in a log that shows only when the
 # build fails; plovex's own exit code is its business, not make's.
 run: deps
@@ -30,7 +37,7 @@ run: deps
 	  || { cat $(BUILD)/run-build.log; exit 1; }
 	@$(BUILD)/bin/plovex $(ARGS) || true
 
-test: build asan
+test: build asan dos
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizers =="
@@ -62,4 +69,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(GCC_RELEASE) $(CLANG_RELEASE)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(GCC_RELEASE) $(CLANG_RELEASE) $(DOS_BUILD)

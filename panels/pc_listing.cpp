@@ -59,14 +59,59 @@ void Store(PcEntry& e, const platform::SearchRecord& record) {
   e.name[12] = 0;
 }
 
-// One pass over the current directory into a block of kMaxPcEntries:
-// directories from the front, files from the back. When the block is full a
-// directory takes the place of the file stored last and further files are
-// left out, so that every subdirectory stays reachable. Counts every entry
-// in g_found; answers the code of find first.
-uint16_t ReadEntries(PcEntry* block, uint16_t& dirs, uint16_t& files) {
-  dirs = 0;
-  files = 0;
+// Entries as one pass finds them, in chunks taken as they fill, so that
+// the directory is read once and no more memory is held than it needs.
+constexpr uint16_t kChunkEntries = 64;
+struct Chunk {
+  Chunk* next;
+  PcEntry entries[kChunkEntries];
+};
+struct EntryRun {
+  Chunk* first = nullptr;
+  Chunk* last = nullptr;
+  uint16_t count = 0;
+  uint16_t capacity = 0;
+};
+
+void Append(EntryRun& run, const platform::SearchRecord& record) {
+  if (run.count == run.capacity) {
+    auto* chunk = static_cast<Chunk*>(platform::Allocate(sizeof(Chunk)));
+    chunk->next = nullptr;
+    if (run.last != nullptr) {
+      run.last->next = chunk;
+    } else {
+      run.first = chunk;
+    }
+    run.last = chunk;
+    run.capacity = static_cast<uint16_t>(run.capacity + kChunkEntries);
+  }
+  Store(run.last->entries[run.count % kChunkEntries], record);
+  ++run.count;
+}
+
+void CopyOut(const EntryRun& run, PcEntry* out) {
+  uint16_t i = 0;
+  for (const Chunk* c = run.first; c != nullptr && i < run.count; c = c->next) {
+    for (uint16_t k = 0; k < kChunkEntries && i < run.count; ++k) out[i++] = c->entries[k];
+  }
+}
+
+void Free(EntryRun& run) {
+  for (Chunk* c = run.first; c != nullptr;) {
+    Chunk* next = c->next;
+    platform::Release(c);
+    c = next;
+  }
+  run = EntryRun{};
+}
+
+// One pass over the current directory: directories and files apart. When
+// the list is full a directory takes the place of the file found last and
+// further files are left out, so that every subdirectory stays reachable.
+// Counts every entry in g_found; answers the code of find first.
+uint16_t ReadEntries(EntryRun& dirs, EntryRun& files) {
+  Free(dirs);
+  Free(files);
   g_found = 0;
   platform::SearchRecord record;
   const uint16_t first = platform::FindFirst("*.*", kSearchMask, record);
@@ -74,28 +119,24 @@ uint16_t ReadEntries(PcEntry* block, uint16_t& dirs, uint16_t& files) {
     if (IsDot(record.name)) continue;
     if (g_found != 0xFFFFFFFFu) ++g_found;
     const bool directory = (record.attribute & platform::attribute::kDirectory) != 0;
-    if (dirs + files == kMaxPcEntries) {
-      if (!directory || files == 0) continue;
-      --files;
+    if (dirs.count + files.count == kMaxPcEntries) {
+      if (!directory || files.count == 0) continue;
+      --files.count;
     }
-    if (directory) {
-      Store(block[dirs++], record);
-    } else {
-      Store(block[kMaxPcEntries - ++files], record);
-    }
+    Append(directory ? dirs : files, record);
   }
   return first;
 }
 
-// The panel's list: a block of exactly the entries read.
-void KeepEntries(const PcEntry* block, uint16_t dirs, uint16_t files) {
+// The panel's list: one block of exactly the entries read.
+void KeepEntries(const EntryRun& dirs, const EntryRun& files) {
   Panel& p = GetPanel(kPcPanel);
-  const auto count = static_cast<uint16_t>(dirs + files);
+  const auto count = static_cast<uint16_t>(dirs.count + files.count);
   if (count == 0) return;
   auto* entries =
       static_cast<PcEntry*>(platform::Allocate(count * static_cast<uint32_t>(sizeof(PcEntry))));
-  for (uint16_t i = 0; i < dirs; ++i) entries[i] = block[i];
-  for (uint16_t i = 0; i < files; ++i) entries[dirs + i] = block[kMaxPcEntries - files + i];
+  CopyOut(dirs, entries);
+  CopyOut(files, entries + dirs.count);
   p.entries = entries;
   p.count = count;
 }
@@ -109,13 +150,9 @@ void TwoDigits(uint16_t value, char* out, char leading) {
 
 void ReadPcDirectory() {
   ReleaseList(kPcPanel);
-  // Read once into the largest list a block can hold, then keep what was
-  // found in a block of its own size.
-  auto* block = static_cast<PcEntry*>(
-      platform::Allocate(kMaxPcEntries * static_cast<uint32_t>(sizeof(PcEntry))));
-  uint16_t dirs = 0;
-  uint16_t files = 0;
-  uint16_t code = ReadEntries(block, dirs, files);
+  EntryRun dirs;
+  EntryRun files;
+  uint16_t code = ReadEntries(dirs, files);
   if (Unreadable(code) && code != kFailOnInt24) {
     // The directory went away or shut the program out: say so, then list
     // the nearest one above it that can still be read.
@@ -123,11 +160,12 @@ void ReadPcDirectory() {
     PathText path;
     GetCurrentPath(path);
     while (Unreadable(code) && code != kFailOnInt24 && EnterDirectoryAbove(path)) {
-      code = ReadEntries(block, dirs, files);
+      code = ReadEntries(dirs, files);
     }
   }
-  KeepEntries(block, dirs, files);
-  platform::Release(block);
+  KeepEntries(dirs, files);
+  Free(dirs);
+  Free(files);
   const Panel& p = GetPanel(kPcPanel);
   if (p.count > 1) platform::Sort(p.count, LessByIndex, SwapEntries);
 }

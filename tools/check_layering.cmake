@@ -1,6 +1,10 @@
 # Holds the sources to the layering that the build states:
-#   - no system source (shell/, panels/, ...) includes a header of
-#     platform/hosted/: the system sees the platform only through platform/*.h;
+#   - no system source (shell/, panels/, ...) includes a header of a
+#     platform's implementation (platform/hosted/, platform/dos/,
+#     platform/common/): the system sees the platform only through
+#     platform/*.h, and never learns which build it is in;
+#   - the DOS platform and the pieces both platforms share include nothing of
+#     the hosted one (and the shared pieces nothing of the DOS one);
 #   - a file of a hosted subfolder includes headers of another subfolder only
 #     when its library links that subfolder's library.
 # The top-level CMakeLists.txt writes the rules (RULES) from the libraries'
@@ -44,6 +48,18 @@ function(check_file file dir)
     set(header ${CMAKE_MATCH_1})
     hosted_dir_of(${header} target)
     set(where "${file}:${number}: includes \"${header}\"")
+    if("${dir}" STREQUAL "" AND header MATCHES "^platform/[^/]+/")
+      list(APPEND problems "${where}: the system sees the platform only through platform/*.h")
+      continue()
+    elseif("${dir}" STREQUAL "<dos>" AND header MATCHES "^platform/hosted/")
+      list(APPEND problems "${where}: the DOS platform is built without the hosted one")
+      continue()
+    elseif("${dir}" STREQUAL "<common>" AND header MATCHES "^platform/(hosted|dos)/")
+      list(APPEND problems "${where}: what both platforms share includes neither")
+      continue()
+    elseif("${dir}" MATCHES "^<")
+      continue()
+    endif()
     if("${target}" STREQUAL "" OR target STREQUAL dir OR target IN_LIST LINKS_${dir})
       continue()
     elseif("${dir}" STREQUAL "")
@@ -61,6 +77,14 @@ foreach(dir IN LISTS SYSTEM_DIRS)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${dir}/*.h ${SOURCE_DIR}/${dir}/*.cpp)
   foreach(file IN LISTS files)
     check_file(${file} "")
+  endforeach()
+endforeach()
+
+foreach(other dos common)
+  file(GLOB files RELATIVE ${SOURCE_DIR}
+    ${SOURCE_DIR}/platform/${other}/*.h ${SOURCE_DIR}/platform/${other}/*.cpp)
+  foreach(file IN LISTS files)
+    check_file(${file} "<${other}>")
   endforeach()
 endforeach()
 

@@ -6,6 +6,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v make >/dev/null || need+=(make)
 command -v tmux >/dev/null || need+=(tmux)
+# The DOS programs' tests run them under DOSBox.
+command -v dosbox >/dev/null || need+=(dosbox)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/term.h ] || need+=(libncurses-dev)
 [ -d /usr/src/googletest ] || [ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || need+=(googletest)

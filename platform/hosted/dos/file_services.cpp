@@ -3,6 +3,7 @@
 // automatic stop on an error ends the program with "Runtime error N: TEXT".
 #include <string>
 
+#include "platform/common/file_errors.h"
 #include "platform/dos.h"
 #include "platform/files.h"
 #include "platform/hosted/dos/dos_system.h"
@@ -21,43 +22,15 @@ hosted::FileLayer& Layer() {
   return hosted::CurrentDos().Files();
 }
 
-const char* ErrorText(uint16_t code) {
-  switch (code) {
-    case 2:
-      return "File not found";
-    case 3:
-      return "Path not found";
-    case 4:
-      return "Too many open files";
-    case 5:
-      return "Access denied";
-    case 6:
-      return "Invalid handle";
-    case 8:
-      return "Insufficient memory";
-    case 15:
-      return "Invalid drive";
-    case 17:
-      return "Not same device";
-    case 18:
-      return "No more files";
-    case 83:
-      return "Fail on INT 24";
-    case 240:
-      return "Disk full";
-    default:
-      return "Disk error";
-  }
-}
-
 // Called after the guard is released: the stop runs the termination chain,
 // whose procedures make DOS calls of their own.
 void Finish(uint16_t code) {
   hosted::FileLayer& layer = hosted::CurrentDos().Files();
   layer.SetLastError(code);
   if (code != 0 && layer.AutoStop()) {
-    const std::string message = "Runtime error " + std::to_string(code) + ": " + ErrorText(code);
-    hosted::Current().Run().Fatal(message.c_str());
+    char message[64];
+    platform_common::FileStopMessage(code, message, sizeof message);
+    hosted::Current().Run().Fatal(message);
   }
 }
 

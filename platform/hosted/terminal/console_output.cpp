@@ -1,4 +1,5 @@
 // Console output into the current window, and the line input with echo.
+#include "platform/common/line_input.h"
 #include "platform/console.h"
 #include "platform/hosted/pc/board.h"
 #include "platform/hosted/terminal/display.h"
@@ -24,9 +25,10 @@ void Glyph(hosted::WindowLayer& out, hosted::LineOutput* echo, uint8_t c) {
   if (echo != nullptr) echo->Glyph(c);
 }
 
-constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
+void EraseBack() {
+  Output().EraseBack();
+  if (hosted::LineOutput* echo = Echo()) echo->EraseBack();
+}
 
 }  // namespace
 
@@ -65,32 +67,8 @@ void WriteNumber(uint32_t value, uint8_t width) {
   WriteText(digits);
 }
 
-// DOS buffered input: printable characters are echoed up to the limit,
-// Backspace takes the last one back, Esc the whole line, Enter ends it.
-// Other controls and extended keys are ignored.
 uint16_t ReadLine(char* buffer, uint16_t maxChars) {
-  uint16_t length = 0;
-  for (;;) {
-    const uint8_t c = ReadKey();
-    if (c == 0) {
-      ReadKey();  // the scan code of an extended key
-    } else if (c == kEnter) {
-      break;
-    } else if (c == kBackspace || c == kEscape) {
-      const uint16_t erase = c == kBackspace ? (length > 0 ? 1 : 0) : length;
-      for (uint16_t i = 0; i < erase; ++i) {
-        Output().EraseBack();
-        if (hosted::LineOutput* echo = Echo()) echo->EraseBack();
-      }
-      length = static_cast<uint16_t>(length - erase);
-    } else if (c >= 0x20 && length < maxChars) {
-      buffer[length++] = static_cast<char>(c);
-      WriteChar(static_cast<char>(c));
-    }
-  }
-  buffer[length] = 0;
-  WriteLineEnd();
-  return length;
+  return platform_common::ReadEchoedLine(buffer, maxChars, EraseBack);
 }
 
 }  // namespace platform

@@ -37,6 +37,8 @@ class VideoMemory {
 
   platform::Cell At(int column, int row) const { return cells_[Index(column, row)]; }
   void Set(int column, int row, platform::Cell cell) { cells_[Index(column, row)] = cell; }
+  // The cells row by row, for the window layer.
+  platform::Cell* Cells() { return cells_.data(); }
   void Clear();
 
   const HardwareCursor& Cursor() const { return cursor_; }
