@@ -19,7 +19,8 @@ CatalogueImage g_asOnDisk;
 uint8_t g_currentDrive = 0;
 bool g_loaded = false;
 bool g_dirty = false;
-bool g_changed = false;  // the disk was changed under the command
+bool g_changed = false;      // the disk was changed under the command
+bool g_typeUnknown = false;  // the loaded catalogue's disk type byte
 
 }  // namespace
 
@@ -30,6 +31,10 @@ CatalogueImage& Cache() {
 }
 void MarkDirty() {
   if (!g_changed) g_dirty = true;
+}
+
+bool WritesRefused(uint8_t drive) {
+  return g_loaded && g_typeUnknown && drive == g_currentDrive;
 }
 
 void NoteDiskChanged(uint8_t drive) {
@@ -47,6 +52,7 @@ void ResetCatalogue() {
   g_loaded = false;
   g_dirty = false;
   g_changed = false;
+  g_typeUnknown = false;
 }
 
 void PaddedName(const char* name, char (&out)[kNameLength]) {
@@ -70,12 +76,16 @@ bool CatalogueDirty() {
 bool DiskChangePending() {
   return g_changed;
 }
+bool DiskTypeKnown() {
+  return g_loaded && !g_typeUnknown;
+}
 
 void ReadCatalogue(uint8_t drive) {
   g_currentDrive = drive;
   g_dirty = false;
   g_loaded = false;
   g_changed = false;
+  g_typeUnknown = false;
   // Read as one side, so that sectors 0-8 lie on cylinder 0, head 0 whatever
   // the disk; for drives beyond the table the read itself reports 21.
   SetDiskKind(drive, DiskKind::Cyl40Sides1);
@@ -91,11 +101,17 @@ void ReadCatalogue(uint8_t drive) {
   if (TrdosStatus() != status::kSuccess) return;
 
   const DiskInfo& info = g_cache.infoSector.info;
-  const DiskKind kind = KindOfDiskType(info.diskType);
-  if (info.trdosId != kTrdosId || kind == DiskKind::None) {
+  if (info.trdosId != kTrdosId) {
     internal::SetStatus(status::kNotTrdosDisk);
     return;
   }
+  DiskKind kind = KindOfDiskType(info.diskType);
+  // Other programs leave disks with the TR-DOS id and a type byte TR-DOS
+  // never writes (0, say). TR-DOS itself reads any disk as 80 cylinders on
+  // two sides, and so does this layer; what such a disk really holds is
+  // unknown, so nothing is written to it.
+  g_typeUnknown = kind == DiskKind::None;
+  if (g_typeUnknown) kind = DiskKind::Cyl80Sides2;
   SetDiskKind(drive, kind);
   // A 40-cylinder disk in an 80-cylinder 5.25-inch drive lies on every
   // second cylinder.

@@ -33,6 +33,9 @@ void ReadCatalogueSectors(uint8_t drive, uint8_t* buffer);
 // transfer goes on until the next ReadCatalogue and the cache's changes are
 // dropped unwritten.
 void NoteDiskChanged(uint8_t drive);
+// A disk of an unknown type is read, never written: true for the drive
+// whose catalogue is loaded when its type byte is unknown.
+bool WritesRefused(uint8_t drive);
 
 // A name as the catalogue holds it: at most 8 characters, blank padded.
 void PaddedName(const char* name, char (&out)[kNameLength]);

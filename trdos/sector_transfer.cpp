@@ -191,6 +191,10 @@ void ReadBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, uint8_
 }
 
 void WriteBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, const uint8_t* buffer) {
+  if (internal::WritesRefused(drive)) {
+    internal::SetStatus(status::kNotTrdosDisk);
+    return;
+  }
   // The write only reads the buffer; one transfer routine serves all three.
   Transfer(Operation::Write, drive, logicalSector, byteCount, const_cast<uint8_t*>(buffer));
   if (TrdosStatus() == status::kSuccess && platform::VerifySwitch()) {

@@ -22,7 +22,8 @@ inline constexpr uint8_t kBadArgument = 1;    // drive, kind, rate, or beyond cy
 inline constexpr uint8_t kDiskChanged = 6;    // the disk was changed since its catalogue was read
 inline constexpr uint8_t kDmaBoundary = 9;    // a buffer crosses a 64 KiB boundary
 inline constexpr uint8_t kTooManyDone = 11;   // the controller did more sectors than asked
-inline constexpr uint8_t kNotTrdosDisk = 14;  // also: a layout the squeeze cannot trust
+inline constexpr uint8_t kNotTrdosDisk = 14;  // also: a layout the squeeze cannot trust, a write
+                                              // to a disk of unknown type
 inline constexpr uint8_t kDiskFull = 15;      // also: a file would pass 255 sectors
 inline constexpr uint8_t kCatalogueFull = 16;
 inline constexpr uint8_t kFileNotFound = 17;
@@ -65,13 +66,20 @@ void VerifyBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount);
 // ReadCatalogue, which reads the disk now in the drive.
 bool DiskChangePending();
 
+// True when a catalogue is loaded and its disk type byte is one TR-DOS
+// writes (16h-19h).
+bool DiskTypeKnown();
+
 // The catalogue cache.
 uint8_t CurrentDrive();
 bool CatalogueLoaded();
 bool CatalogueDirty();
 
 // Reads logical sectors 0-8 of the drive into the cache and tests the disk:
-// status 14 when it is not a TR-DOS disk. A raised disk-change line is taken
+// status 14 when it is not a TR-DOS disk (no TR-DOS id). A disk with the id
+// but a disk type byte outside 16h-19h is read as 80 cylinders on two sides
+// and never written: DiskTypeKnown is false, and every write to it stops
+// with status 14. A raised disk-change line is taken
 // down first: from here on the disk in the drive is the one the cache holds,
 // and any later transfer that finds the line raised again stops with status
 // 6 and writes nothing. On success the drive's kind is set
