@@ -55,7 +55,8 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
   // The server's socket and configuration live in a folder of their own,
   // removed with the session.
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/plovex-e2e-XXXXXX";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/plovex-e2e-XXXXXX";
   if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
   socket_ = folder_ + "/socket";
   config_ = folder_ + "/tmux.conf";

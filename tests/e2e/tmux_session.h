@@ -35,6 +35,8 @@ class TmuxSession {
   bool WaitFor(const std::string& text, int timeoutMs = 10000) const;
   // A tmux format about the pane, such as "#{alternate_on}" or "#{cursor_flag}".
   std::string Query(const std::string& format) const;
+  // The server's socket.
+  const std::string& Socket() const { return socket_; }
 
  private:
   // Runs tmux on this session's server; its standard output.
