@@ -359,9 +359,15 @@ void RestoreIrqHandler() {
 
 bool DiskChanged(uint8_t drive) {
   if (drive >= 4) return false;
-  StartMotor(drive, false);
+  // The drive selected, the motors as they are: a motor started here would
+  // let the next write skip its spin-up wait. Interrupts off, so that the
+  // timer's motor stop cannot select another drive in between.
+  platform::DisableInterrupts();
+  const uint8_t motors = platform::BiosDataByte(platform::bios_data::kMotorStatus) & 0x0F;
+  platform::PortOut(kDigitalOutput,
+                    static_cast<uint8_t>((motors << 4) + kDmaGate + kNotReset + drive));
   const bool changed = (platform::PortIn(kDigitalInput) & kDiskChange) != 0;
-  platform::SetBiosDataByte(platform::bios_data::kMotorCountdown, g_state.params.motorOffTicks);
+  platform::EnableInterrupts();
   return changed;
 }
 

@@ -313,5 +313,23 @@ TEST(DiskChange, AWriteCommandThatMeetsANewDiskItselfWritesNothing) {
   EXPECT_EQ(session.Image(), second.Bytes());
 }
 
+TEST(DiskChange, LookingAtTheLineLeavesAWriteItsSpinUpWait) {
+  // A write after the motor has stopped (the user answered a question
+  // meanwhile) starts the motor itself and waits for it to turn.
+  TrdImage image;
+  TrdosSession session(image);
+  trdos::ReadCatalogue(0);
+  ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  session.machine().Wait(10000 * hosted::kMilli);
+  ASSERT_FALSE(session.machine().AnyMotorRunning());
+  session.Floppy().ClearLogs();
+  const hosted::Nanos before = session.machine().Time().Now();
+  trdos::WriteBytes(0, 100, 256, trdos::TransferBuffer());
+  ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  const auto writes = session.DataCommands();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_GE(writes[0].at - before, 1000 * hosted::kMilli);  // the table's 8/8 s
+}
+
 }  // namespace
 }  // namespace trdos_test
