@@ -18,6 +18,7 @@
 #include "transfer/archive.h"
 #include "transfer/copy_command.h"
 #include "transfer/cursor_file.h"
+#include "transfer/disk_refusal.h"
 #include "transfer/pc_names.h"
 #include "transfer/tasword.h"
 #include "trdos/file_operations.h"
@@ -41,14 +42,7 @@ struct Source {
 
 // The box for a file that is no archive file (or one no TR-DOS file fits).
 void RefuseArchive(const char* name) {
-  const platform::WindowHandle box = shell::OpenDialogWindow(20, 10, 56, 14);
-  platform::WriteText(" This is not a TR-DOS archive file");
-  const uint16_t length = shell::TextLength(name, kPcPathLength);
-  platform::GotoXY(static_cast<uint8_t>((36 - length) / 2), 3);
-  platform::SetTextColour(shell::Colours().highlightFore);
-  platform::WriteText(name);
-  errors::WaitForAnyKey();
-  platform::CloseWindow(box);
+  ShowRefusal(" This is not a TR-DOS archive file", name);
 }
 
 bool PrepareArchive(Source& s) {
@@ -159,6 +153,7 @@ bool StoreFile(CopyMode mode, Source& s, const char* name) {
     trdos::CloseCatalogue(false);
     return false;
   }
+  if (RefusedForUnknownDiskType()) return false;
   if (trdos::FindEntry(s.record.type, name) != trdos::kNoEntry &&
       !shell::AskOverwrite(name, kTrDosNameLength)) {
     trdos::CloseCatalogue(false);

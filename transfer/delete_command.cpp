@@ -8,6 +8,7 @@
 #include "platform/windows.h"
 #include "shell/dialog_window.h"
 #include "transfer/cursor_file.h"
+#include "transfer/disk_refusal.h"
 #include "transfer/file_dialogs.h"
 #include "transfer/pc_names.h"
 #include "transfer/rename_delete.h"
@@ -36,6 +37,10 @@ void DeleteTrDosFile() {
   trdos::ReadCatalogue(panels::TrDosDrive());
   if (trdos::TrdosStatus() != trdos::status::kSuccess) {
     trdos::CloseCatalogue(false);
+    platform::CloseWindow(dialog);
+    return;
+  }
+  if (RefusedForUnknownDiskType()) {
     platform::CloseWindow(dialog);
     return;
   }

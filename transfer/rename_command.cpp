@@ -8,6 +8,7 @@
 #include "shell/dialog_window.h"
 #include "shell/line_editor.h"
 #include "transfer/cursor_file.h"
+#include "transfer/disk_refusal.h"
 #include "transfer/file_dialogs.h"
 #include "transfer/pc_names.h"
 #include "transfer/rename_delete.h"
@@ -40,6 +41,10 @@ void RenameTrDosFile() {
   trdos::ReadCatalogue(panels::TrDosDrive());
   if (trdos::TrdosStatus() != trdos::status::kSuccess) {
     trdos::CloseCatalogue(false);
+    platform::CloseWindow(dialog);
+    return;
+  }
+  if (RefusedForUnknownDiskType()) {
     platform::CloseWindow(dialog);
     return;
   }

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/windows.h"
 #include "shell/dialog_window.h"
+#include "transfer/disk_refusal.h"
 #include "trdos/squeeze.h"
 #include "trdos/trdos.h"
 
@@ -20,6 +21,10 @@ void SqueezeDisk() {
   trdos::ReadCatalogue(panels::TrDosDrive());
   if (trdos::TrdosStatus() != trdos::status::kSuccess) {
     trdos::CloseCatalogue(false);
+    platform::CloseWindow(dialog);
+    return;
+  }
+  if (RefusedForUnknownDiskType()) {
     platform::CloseWindow(dialog);
     return;
   }

@@ -32,7 +32,7 @@ class DosFind {
     uint32_t id = 0;
     std::vector<platform::SearchRecord> found;
   };
-  uint16_t Deliver(Search& search, uint16_t index, platform::SearchRecord& record);
+  uint16_t Deliver(Search& search, uint32_t index, platform::SearchRecord& record);
 
   DosFolders& folders_;
   DriveTable& drives_;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -31,12 +32,54 @@ bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
   return true;
 }
 
+// Reads n bytes at offset; false with the reason when they cannot all be had.
+bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t done = pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      reason = done < 0 ? Reason() : "file shrank while reading";
+      return false;
+    }
+    got += static_cast<size_t>(done);
+  }
+  return true;
+}
+
+// Which file a path names and how it stands: a file another program
+// replaced (cp writes into it, mv puts another in its place) or removed is
+// no longer the one read.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  static FileIdentity Of(const struct stat& st) {
+    return FileIdentity{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  }
+  bool operator==(const FileIdentity& o) const {
+    if (!exists || !o.exists) return exists == o.exists;
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
+}
+
 // The file behind one disk. Physical places map to logical sectors through
 // the geometry the type byte gives.
 class TrdStore final : public MediumStore {
  public:
   TrdStore(std::string path, FloppyType drive, int fd, bool readOnly, TrdGeometry geometry)
-      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {}
+      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {
+    Remember();
+  }
   ~TrdStore() override {
     if (fd_ >= 0) close(fd_);  // releases the lock
   }
@@ -44,6 +87,8 @@ class TrdStore final : public MediumStore {
   TrdStore& operator=(const TrdStore&) = delete;
 
   bool Writable() const override { return !readOnly_ && !failed_; }
+
+  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
 
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
@@ -101,12 +146,22 @@ class TrdStore final : public MediumStore {
     }
     if (!Write(0, bytes.data(), bytes.size())) return false;
     if (ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) return Fail();
+    Remember();
     return true;
   }
 
   bool Write(uint64_t offset, const uint8_t* data, size_t n) {
     if (!Writable() || !OpenForWriting()) return false;
-    return WriteAll(fd_, offset, data, n) || Fail();
+    if (!WriteAll(fd_, offset, data, n)) return Fail();
+    Remember();
+    return true;
+  }
+
+  // The file as the disk now stands in it: our own writes change its size
+  // and time, and are no change of disk.
+  void Remember() {
+    struct stat st {};
+    identity_ = fd_ >= 0 && fstat(fd_, &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
   }
 
   // A blank disk gets its file at the first write.
@@ -133,6 +188,40 @@ class TrdStore final : public MediumStore {
   bool readOnly_;
   bool failed_ = false;
   TrdGeometry geometry_;
+  FileIdentity identity_;
+};
+
+// An image file as the source of a drive's disk.
+class TrdImageSource final : public MediumSource {
+ public:
+  TrdImageSource(std::string path, FloppyType drive) : path_(std::move(path)), drive_(drive) {}
+
+  bool Refresh(FloppyDrive& drive) override {
+    DiskMedium* medium = drive.Medium();
+    const bool exists = IdentityOfPath(path_).exists;
+    if (medium != nullptr ? !medium->StoreOutdated() : !exists) return false;
+    // The old file goes first, lock and all: the new one may be the same
+    // file, rewritten in place.
+    if (medium != nullptr) medium->DropStore();
+    std::shared_ptr<DiskMedium> next;
+    if (exists) {
+      try {
+        next = OpenTrdImage(path_, drive_);
+      } catch (const std::runtime_error&) {
+        next = nullptr;  // a file that cannot be used is no disk
+      }
+    }
+    if (next != nullptr) {
+      drive.Insert(std::move(next));
+    } else {
+      drive.Eject();
+    }
+    return true;
+  }
+
+ private:
+  std::string path_;
+  FloppyType drive_;
 };
 
 }  // namespace
@@ -152,14 +241,19 @@ std::optional<TrdGeometry> GeometryOfDiskType(uint8_t type) {
   }
 }
 
-TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
-  const size_t at = kTrdInfoSector * kTrdSectorBytes + kTrdDiskTypeOffset;
-  if (bytes.size() > at) {
-    if (std::optional<TrdGeometry> g = GeometryOfDiskType(bytes[at])) return *g;
+TrdGeometry GeometryOf(std::optional<uint8_t> diskType, uint64_t size) {
+  if (diskType) {
+    if (std::optional<TrdGeometry> g = GeometryOfDiskType(*diskType)) return *g;
   }
-  if (bytes.size() == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
-  if (bytes.size() == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
+  if (size == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
+  if (size == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
   return TrdGeometry{80, 2};
+}
+
+TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
+  const size_t at = kTrdDiskTypeAt;
+  return GeometryOf(bytes.size() > at ? std::optional<uint8_t>(bytes[at]) : std::nullopt,
+                    bytes.size());
 }
 
 uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
@@ -195,19 +289,28 @@ std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType dri
     throw std::runtime_error(busy ? "disk image " + path + " is in use by another program"
                                   : "cannot lock disk image " + path + ": " + reason);
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = n < 0 ? Reason() : "file shrank while reading";
-      close(fd);
-      throw std::runtime_error("cannot read disk image " + path + ": " + reason);
-    }
-    got += static_cast<size_t>(n);
+  const auto size = static_cast<uint64_t>(info.st_size);
+  if (size > kLargestTrdImage) {
+    close(fd);
+    throw std::runtime_error("disk image " + path + " is " + std::to_string(size) +
+                             " bytes; a TR-DOS disk holds at most " +
+                             std::to_string(kLargestTrdImage) + " (80 cylinders, two sides)");
   }
-  const TrdGeometry geometry = GeometryOfImage(bytes);
+  // The type byte first, then as much of the file as its geometry covers.
+  uint8_t type = 0;
+  const bool hasType = size > kTrdDiskTypeAt;
+  std::string reason;
+  if (hasType && !ReadAt(fd, kTrdDiskTypeAt, &type, 1, reason)) {
+    close(fd);
+    throw std::runtime_error("cannot read disk image " + path + ": " + reason);
+  }
+  const TrdGeometry geometry =
+      GeometryOf(hasType ? std::optional<uint8_t>(type) : std::nullopt, size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, geometry.Bytes())));
+  if (!ReadAt(fd, 0, bytes.data(), bytes.size(), reason)) {
+    close(fd);
+    throw std::runtime_error("cannot read disk image " + path + ": " + reason);
+  }
   if (!bytes.empty()) {
     // A short image is padded: the tracks it lacks are formatted and zero.
     bytes.resize(std::max<size_t>(bytes.size(), geometry.Bytes()), 0);
@@ -222,6 +325,10 @@ std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType dri
   }
   medium->SetStore(std::make_unique<TrdStore>(path, drive, fd, readOnly, geometry));
   return medium;
+}
+
+std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType drive) {
+  return std::make_unique<TrdImageSource>(path, drive);
 }
 
 void CreateEmptyTrdosImage(const std::string& path) {

@@ -36,7 +36,7 @@ struct MachineConfig {
   // Extra environment strings; the host's are used when hostEnvironment.
   bool hostEnvironment = true;
   std::vector<std::string> environment;
-  uint8_t videoMode = 3;        // the mode the BIOS starts in; --mono gives 7
+  uint8_t videoMode = 3;  // the mode the BIOS starts in; --mono gives 7
   // Standard input is a file or pipe the program's keys come from, not the
   // keyboard (what IOCTL 4400h on handle 0 tells a DOS program).
   bool inputRedirected = false;
