@@ -22,6 +22,7 @@ uint8_t Outcome(transfer::ChangeOutcome outcome, const char* image, const char* 
     case transfer::ChangeOutcome::Failed:
     case transfer::ChangeOutcome::WriteFailed:
     case transfer::ChangeOutcome::Stopped:
+    case transfer::ChangeOutcome::Refused:
       break;
   }
   ReportFailure(image, file, nullptr);
@@ -43,8 +44,9 @@ uint8_t RemoveCommand(const Request& request) {
     trdos::EntryHead head = {};
     FileArgument(request, request.positionals[i], head.name, head.type);
     ClearFailure();
-    const uint8_t status = Outcome(transfer::DeleteTrDosFile(DriveOfImage(image, 0), head), image,
-                                   request.positionals[i]);
+    const uint8_t status =
+        Outcome(transfer::DeleteTrDosFile(DriveOfImage(image, 0), head, ScriptDialogue(false)),
+                image, request.positionals[i]);
     if (status != exit_status::kDone) return status;
   }
   return exit_status::kDone;
@@ -75,7 +77,8 @@ uint8_t RenameCommand(const Request& request) {
 uint8_t SqueezeCommand(const Request& request) {
   const char* image = request.positionals[0];
   ClearFailure();
-  return Outcome(transfer::SqueezeTrDosDisk(DriveOfImage(image, 0)), image, nullptr);
+  return Outcome(transfer::SqueezeTrDosDisk(DriveOfImage(image, 0), ScriptDialogue(false)), image,
+                 nullptr);
 }
 
 }  // namespace plvfile

@@ -6,6 +6,7 @@
 #include "plvfile/failures.h"
 #include "plvfile/names.h"
 #include "plvfile/output.h"
+#include "plvfile/text_line.h"
 #include "trdos/trdos.h"
 
 namespace plvfile {
@@ -161,6 +162,10 @@ uint8_t CheckCommand(const Request& request) {
   }
   trdos::DiskInfo info;
   trdos::GetDiskInfo(info);
+  if (!trdos::DiskTypeKnown()) {
+    Problem() << "its disk type " << HexByte(info.diskType).text
+              << "h is none TR-DOS writes: it is read as 80 cylinders, two sides";
+  }
   CheckCounts(info, slots, deleted);
   const uint32_t lastEnd = CheckPositions(slots, capacity);
   CheckFreeRun(info, lastEnd, capacity);

@@ -24,6 +24,8 @@ struct Failure {
   bool sectorFailed;   // a TR-DOS transfer step failed three times
   uint16_t sector;     // its logical sector
   uint8_t floppyStatus;
+  bool unknownType;  // the disk's type byte is one TR-DOS never writes
+  uint8_t diskType;
 };
 
 Failure g_failure;
@@ -81,8 +83,13 @@ bool NeverStop() {
   return false;
 }
 
-constexpr transfer::Dialogue kScript = {FileResultOk, FileFailed, NotArchive,
-                                        Truncate,     Replace,    NeverStop};
+void UnknownDiskType(uint8_t diskType) {
+  g_failure.unknownType = true;
+  g_failure.diskType = diskType;
+}
+
+constexpr transfer::Dialogue kScript = {FileResultOk, FileFailed, NotArchive,     Truncate,
+                                        Replace,      NeverStop,  UnknownDiskType};
 
 const char* PcFailureText() {
   switch (g_failure.pc) {
@@ -131,6 +138,11 @@ TextLine TrdosFailureText() {
   // A sector that failed is what the step met, also when a later transfer
   // (a squeeze's catalogue, written after all) succeeded.
   const uint8_t status = g_failure.sectorFailed ? trdos::status::kFailed : trdos::TrdosStatus();
+  if (g_failure.unknownType) {
+    text << "its disk type " << HexByte(g_failure.diskType).text
+         << "h is unknown: nothing is written to this disk";
+    return text;
+  }
   switch (status) {
     case trdos::status::kFailed: {
       const char* complaint = errors::SectorErrorText(g_failure.floppyStatus);
@@ -152,6 +164,9 @@ TextLine TrdosFailureText() {
       break;
     case trdos::status::kNotReady:
       text << "no disk in the drive";
+      break;
+    case trdos::status::kDiskChanged:
+      text << "the disk was changed meanwhile";
       break;
     default:
       text << "disk error (TR-DOS status " << uint32_t{status} << ")";

@@ -3,6 +3,7 @@
 #include "plvfile/failures.h"
 #include "plvfile/names.h"
 #include "plvfile/output.h"
+#include "plvfile/text_line.h"
 #include "trdos/trdos.h"
 
 namespace plvfile {
@@ -32,14 +33,8 @@ const char* FormatName(uint8_t diskType) {
     case 0x19:
       return "40S";
     default:
-      return "";
+      return "unknown";  // read as 80D
   }
-}
-
-void OutHex(uint8_t value) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  OutChar(kHex[value >> 4]);
-  OutChar(kHex[value & 15]);
 }
 
 void ListText(bool all) {
@@ -76,7 +71,7 @@ void ListText(bool all) {
   Out("Disk type: ");
   Out(FormatName(info.diskType));
   Out(" (");
-  OutHex(info.diskType);
+  Out(HexByte(info.diskType).text);
   Out("h)");
   OutLine();
   Out("Free sectors: ");

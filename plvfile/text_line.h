@@ -8,6 +8,18 @@
 
 namespace plvfile {
 
+// The two hexadecimal digits of a byte, as the messages write a disk type
+// (16h).
+struct HexByte {
+  explicit HexByte(uint8_t value) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    text[0] = kHex[value >> 4];
+    text[1] = kHex[value & 15];
+    text[2] = 0;
+  }
+  char text[3];
+};
+
 class TextLine {
  public:
   TextLine& operator<<(const char* text) {

@@ -9,6 +9,7 @@ command -v tmux >/dev/null || need+=(tmux)
 # The DOS programs' tests run them under DOSBox.
 command -v dosbox >/dev/null || need+=(dosbox)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+[ -f /usr/include/term.h ] || need+=(libncurses-dev)
 [ -d /usr/src/googletest ] || [ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || need+=(googletest)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

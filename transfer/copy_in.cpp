@@ -6,6 +6,7 @@
 #include "transfer/archive.h"
 #include "transfer/pc_names.h"
 #include "transfer/tasword.h"
+#include "transfer/trdos_changes.h"
 #include "trdos/file_operations.h"
 #include "trdos/trdos.h"
 
@@ -126,6 +127,7 @@ bool StoreFile(uint8_t drive, CopyMode mode, CopySource& s, const char* name,
     trdos::CloseCatalogue(false);
     return false;
   }
+  if (RefusedForUnknownDiskType(dialogue)) return false;
   if (trdos::FindEntry(s.record.type, name) != trdos::kNoEntry &&
       !dialogue.overwrite(name, trdos::kNameLength)) {
     trdos::CloseCatalogue(false);

@@ -32,7 +32,7 @@ void DeleteOnTrDosPanel() {
     return;
   }
 
-  const ChangeOutcome outcome = DeleteTrDosFile(panels::TrDosDrive(), head);
+  const ChangeOutcome outcome = DeleteTrDosFile(panels::TrDosDrive(), head, PanelDialogue());
   platform::CloseWindow(dialog);
   if (outcome == ChangeOutcome::FileGone) {
     FileGoneFromDisk();

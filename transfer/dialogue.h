@@ -28,6 +28,9 @@ struct Dialogue {
   bool (*overwrite)(const char* name, uint16_t capacity);
   // Between two chunks of a copy: end it here with what has been moved?
   bool (*stop)();
+  // The disk's type byte is one TR-DOS never writes: the disk is only read,
+  // and the command that would change it ends here.
+  void (*unknownDiskType)(uint8_t diskType);
 };
 
 // The panels' answers: the DOS error box, the refusal box, the confirmation

@@ -16,7 +16,7 @@ void SqueezeDisk() {
   platform::GotoXY(8, 2);
   platform::WriteText(" Will be patient as while");
 
-  const ChangeOutcome outcome = SqueezeTrDosDisk(panels::TrDosDrive());
+  const ChangeOutcome outcome = SqueezeTrDosDisk(panels::TrDosDrive(), PanelDialogue());
   platform::CloseWindow(dialog);
   // A squeeze stopped part-way wrote where the files now lie: the panel
   // shows that too.

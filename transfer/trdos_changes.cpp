@@ -28,9 +28,19 @@ ChangeOutcome Close(bool writeAllowed, ChangeOutcome outcome) {
 
 }  // namespace
 
+bool RefusedForUnknownDiskType(const Dialogue& dialogue) {
+  if (trdos::DiskTypeKnown()) return false;
+  trdos::DiskInfo info;
+  trdos::GetDiskInfo(info);
+  trdos::CloseCatalogue(false);
+  dialogue.unknownDiskType(info.diskType);
+  return true;
+}
+
 ChangeOutcome RenameTrDosFile(uint8_t drive, const trdos::EntryHead& head, const char* newName8,
                               const Dialogue& dialogue) {
   if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
+  if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
   const uint16_t index = FindFileAgain(head);
   if (index == trdos::kNoEntry) return Close(false, ChangeOutcome::FileGone);
   const uint16_t other = trdos::FindEntry(head.type, newName8);
@@ -46,8 +56,10 @@ ChangeOutcome RenameTrDosFile(uint8_t drive, const trdos::EntryHead& head, const
   return Close(true, ChangeOutcome::Changed);
 }
 
-ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head) {
+ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head,
+                              const Dialogue& dialogue) {
   if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
+  if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
   const uint16_t index = FindFileAgain(head);
   if (index == trdos::kNoEntry) return Close(false, ChangeOutcome::FileGone);
   // The entry is marked and counted; its sectors stay until a squeeze.
@@ -56,8 +68,9 @@ ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head) {
   return Close(true, ChangeOutcome::Changed);
 }
 
-ChangeOutcome SqueezeTrDosDisk(uint8_t drive) {
+ChangeOutcome SqueezeTrDosDisk(uint8_t drive, const Dialogue& dialogue) {
   if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
+  if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
   trdos::Squeeze();
   const uint8_t status = trdos::TrdosStatus();
   // Also after a failure part-way: the files moved so far no longer lie

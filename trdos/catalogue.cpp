@@ -19,6 +19,8 @@ CatalogueImage g_asOnDisk;
 uint8_t g_currentDrive = 0;
 bool g_loaded = false;
 bool g_dirty = false;
+bool g_changed = false;      // the disk was changed under the command
+bool g_typeUnknown = false;  // the loaded catalogue's disk type byte
 
 }  // namespace
 
@@ -28,7 +30,19 @@ CatalogueImage& Cache() {
   return g_cache;
 }
 void MarkDirty() {
-  g_dirty = true;
+  if (!g_changed) g_dirty = true;
+}
+
+bool WritesRefused(uint8_t drive) {
+  return g_loaded && g_typeUnknown && drive == g_currentDrive;
+}
+
+void NoteDiskChanged(uint8_t drive) {
+  g_changed = true;
+  g_dirty = false;
+  g_cache = g_asOnDisk;
+  ClearDiskKind(drive);
+  floppy::SetDoubleStep(false);
 }
 
 void ResetCatalogue() {
@@ -37,6 +51,8 @@ void ResetCatalogue() {
   g_currentDrive = 0;
   g_loaded = false;
   g_dirty = false;
+  g_changed = false;
+  g_typeUnknown = false;
 }
 
 void PaddedName(const char* name, char (&out)[kNameLength]) {
@@ -57,11 +73,19 @@ bool CatalogueLoaded() {
 bool CatalogueDirty() {
   return g_dirty;
 }
+bool DiskChangePending() {
+  return g_changed;
+}
+bool DiskTypeKnown() {
+  return g_loaded && !g_typeUnknown;
+}
 
 void ReadCatalogue(uint8_t drive) {
   g_currentDrive = drive;
   g_dirty = false;
   g_loaded = false;
+  g_changed = false;
+  g_typeUnknown = false;
   // Read as one side, so that sectors 0-8 lie on cylinder 0, head 0 whatever
   // the disk; for drives beyond the table the read itself reports 21.
   SetDiskKind(drive, DiskKind::Cyl40Sides1);
@@ -70,18 +94,24 @@ void ReadCatalogue(uint8_t drive) {
   // zeros there fail the identity test instead of passing off another
   // disk's catalogue (or a copy's data) as this one's.
   std::memset(TransferBuffer(), 0, kCatalogueBytes);
-  ReadBytes(drive, 0, kCatalogueBytes, TransferBuffer());
+  internal::ReadCatalogueSectors(drive, TransferBuffer());
   std::memcpy(&g_cache, TransferBuffer(), kCatalogueBytes);
   g_asOnDisk = g_cache;
   internal::ClearDiskKind(drive);
   if (TrdosStatus() != status::kSuccess) return;
 
   const DiskInfo& info = g_cache.infoSector.info;
-  const DiskKind kind = KindOfDiskType(info.diskType);
-  if (info.trdosId != kTrdosId || kind == DiskKind::None) {
+  if (info.trdosId != kTrdosId) {
     internal::SetStatus(status::kNotTrdosDisk);
     return;
   }
+  DiskKind kind = KindOfDiskType(info.diskType);
+  // Other programs leave disks with the TR-DOS id and a type byte TR-DOS
+  // never writes (0, say). TR-DOS itself reads any disk as 80 cylinders on
+  // two sides, and so does this layer; what such a disk really holds is
+  // unknown, so nothing is written to it.
+  g_typeUnknown = kind == DiskKind::None;
+  if (g_typeUnknown) kind = DiskKind::Cyl80Sides2;
   SetDiskKind(drive, kind);
   // A 40-cylinder disk in an 80-cylinder 5.25-inch drive lies on every
   // second cylinder.
@@ -91,7 +121,8 @@ void ReadCatalogue(uint8_t drive) {
 }
 
 void CloseCatalogue(bool writeAllowed) {
-  if (writeAllowed && g_loaded && g_dirty) {
+  // Nothing of a command reaches a disk that is not the one it read.
+  if (writeAllowed && g_loaded && g_dirty && !g_changed) {
     std::memcpy(TransferBuffer(), &g_cache, kCatalogueBytes);
     WriteBytes(g_currentDrive, 0, kCatalogueBytes, TransferBuffer());
     if (TrdosStatus() == status::kSuccess) {
@@ -101,7 +132,7 @@ void CloseCatalogue(bool writeAllowed) {
       // The changes did not reach the disk whole; the flag stays to say so.
       g_cache = g_asOnDisk;
     }
-  } else if (!writeAllowed) {
+  } else if (!writeAllowed || g_changed) {
     g_cache = g_asOnDisk;
     g_dirty = false;
   }

@@ -89,8 +89,10 @@ uint8_t Command(Operation op, uint8_t drive, const Step& step, uint8_t count, co
 }
 
 // The transfer proper; buffer is null for a verify. Returns TrdosStatus.
+// Every try but those of the catalogue read first looks at the change line:
+// a disk changed since the catalogue was read is not the command's disk.
 uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCount,
-            uint8_t* buffer) {
+            uint8_t* buffer, bool catalogueRead) {
   uint32_t offset = 0;  // bytes of the buffer done or skipped
   while (byteCount > 0) {
     Step step{};
@@ -100,6 +102,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
     bool stepDone = false;
     uint8_t tries = kTries;
     while (!stepDone) {
+      if (!catalogueRead && floppy::DiskChanged(drive)) return status::kDiskChanged;
       PrepareController(drive);
       if (step.wholeSectors > 0) {
         uint8_t* data = buffer == nullptr ? nullptr : buffer + offset;
@@ -156,10 +159,18 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
 }
 
 void Transfer(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCount,
-              uint8_t* buffer) {
+              uint8_t* buffer, bool catalogueRead = false) {
   floppy::InstallIrqHandler();
-  internal::SetStatus(Run(op, drive, logicalSector, byteCount, buffer));
+  if (catalogueRead && DriveRate(drive) != RateCode::None && floppy::DiskChanged(drive)) {
+    // A new disk: the read that follows is its first. Should the line stay
+    // up (no disk in the drive), the read meets that itself.
+    PrepareController(drive);
+    floppy::ClearDiskChange(drive);
+  }
+  const uint8_t result = Run(op, drive, logicalSector, byteCount, buffer, catalogueRead);
   floppy::RestoreIrqHandler();
+  if (result == status::kDiskChanged) internal::NoteDiskChanged(drive);
+  internal::SetStatus(result);
 }
 
 }  // namespace
@@ -169,6 +180,10 @@ namespace internal {
 void ResetTransfers() {
   for (bool& set : g_rateSetOn) set = false;
   g_onSectorError = errors::SectorErrorPrompt;
+}
+
+void ReadCatalogueSectors(uint8_t drive, uint8_t* buffer) {
+  Transfer(Operation::Read, drive, 0, kCatalogueBytes, buffer, true);
 }
 
 }  // namespace internal
@@ -182,6 +197,10 @@ void ReadBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, uint8_
 }
 
 void WriteBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, const uint8_t* buffer) {
+  if (internal::WritesRefused(drive)) {
+    internal::SetStatus(status::kNotTrdosDisk);
+    return;
+  }
   // The write only reads the buffer; one transfer routine serves all three.
   Transfer(Operation::Write, drive, logicalSector, byteCount, const_cast<uint8_t*>(buffer));
   if (TrdosStatus() == status::kSuccess && platform::VerifySwitch()) {

@@ -421,6 +421,9 @@ TEST(PlvfileEndToEnd, FailuresSayWhatAndLeaveTheImageAsItWas) {
   TrdImage damaged = ThreeFiles();
   damaged.Info().trdosId = 0x11;
   f.Save("damaged.trd", damaged);
+  TrdImage unknown = ThreeFiles();
+  unknown.Info().diskType = 0x1A;  // read as 80 x 2, never written
+  f.Save("unknown.trd", unknown);
   f.Save("d.trd", ThreeFiles());
   f.Write("eleven.bin", trdos_test::Pattern(1, 11));
   f.Write("big.bin", std::vector<uint8_t>(65281, 1));
@@ -456,6 +459,12 @@ TEST(PlvfileEndToEnd, FailuresSayWhatAndLeaveTheImageAsItWas) {
       {{"put", "damaged.trd", "eleven.bin", "--mode", "raw"},
        "plvfile: damaged.trd: eleven.bin: not a TR-DOS disk\n"},
       {{"squeeze", "damaged.trd"}, "plvfile: damaged.trd: not a TR-DOS disk\n"},
+      {{"rm", "unknown.trd", "BOOT.B"},
+       "plvfile: unknown.trd: BOOT.B: its disk type 1Ah is unknown: nothing is written to this "
+       "disk\n"},
+      {{"put", "unknown.trd", "eleven.bin", "--mode", "raw"},
+       "plvfile: unknown.trd: eleven.bin: its disk type 1Ah is unknown: nothing is written to "
+       "this disk\n"},
       {{"list", "nothere.trd"}, "plvfile: nothere.trd: no such disk image\n"},
       {{"list", "bad.scl"}, "plvfile: SCL image bad.scl is damaged: bad signature"},
       {{"put", "sum.scl", "eleven.bin", "--mode", "raw"},
@@ -474,6 +483,10 @@ TEST(PlvfileEndToEnd, FailuresSayWhatAndLeaveTheImageAsItWas) {
     EXPECT_EQ(f.Names(), names) << c.args[0] << " " << c.args[1];
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(f.Read(names[i]), before[i]) << names[i];
   }
+  // Such a disk is read all the same.
+  const Ran listed = f.Run({"list", "unknown.trd"});
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_NE(listed.out.find("\nDisk type: unknown (1Ah)\n"), std::string::npos) << listed.out;
   // Truncation is the user's to ask for.
   const Ran ran = f.Run({"put", "d.trd", "big.bin", "--mode", "raw", "--truncate"});
   EXPECT_EQ(ran.code, 0) << ran.err;
@@ -591,7 +604,9 @@ const Damage kDamages[] = {
     {"free count", [](TrdImage& d) { d.Info().freeSectors.Set(2000); },
      "the disk information counts 2000 free sectors, from sector 41 to the end of the disk "
      "there are 2519"},
-    {"not TR-DOS", [](TrdImage& d) { d.Info().diskType = 0x1A; }, "not a TR-DOS disk"},
+    {"unknown disk type", [](TrdImage& d) { d.Info().diskType = 0x1A; },
+     "its disk type 1Ah is none TR-DOS writes: it is read as 80 cylinders, two sides"},
+    {"not TR-DOS", [](TrdImage& d) { d.Info().trdosId = 0x11; }, "not a TR-DOS disk"},
 };
 
 TEST(PlvfileEndToEnd, CheckFindsEachProblemOfADamagedCatalogue) {

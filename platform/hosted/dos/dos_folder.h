@@ -4,7 +4,8 @@
 // Aliases follow from the sorted host names alone, so they stay the same as
 // long as the folder's names do: valid 8.3 names keep their own (the first
 // one in byte order, when two differ only in case), the others take the first
-// free LONGNA~n.EXT in the same order.
+// free LONGNA~n.EXT in the same order. Making them takes time in proportion
+// to the folder's size, however many names share a beginning.
 #pragma once
 
 #include <sys/types.h>
@@ -43,11 +44,11 @@ struct FolderEntry {
 int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
                std::vector<FolderEntry>& entries);
 
-// Fills in kind, data path, attributes, size, date and time of the entry
-// named e.hostName in `dir` (inside the drive folder `root`); a link counts
-// only where it ends up inside `root`.
-void DescribeEntry(const std::string& root, const std::string& dir, bool readOnlyVolume,
-                   FolderEntry& e);
+// The names alone (host and DOS name of each entry), without looking at the
+// entries themselves: enough to find one entry by its DOS name.
+int ReadFolderNames(HostFs& fs, const std::string& dir, std::vector<FolderEntry>& entries);
+// Fills in kind, data path and attributes of an entry of `dir`.
+void DescribeEntry(const std::string& root, const std::string& dir, FolderEntry& e);
 
 // The entry of a canonical DOS name, or null.
 const FolderEntry* FindEntry(const std::vector<FolderEntry>& entries, std::string_view dosName);

@@ -99,9 +99,11 @@ std::vector<std::string> DosSystem::EnvironmentStrings() const {
   return strings;
 }
 
-void DosSystem::SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim) {
+void DosSystem::SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim,
+                                    std::function<void()> stopped) {
   releaseTerminal_ = std::move(release);
   reclaimTerminal_ = std::move(reclaim);
+  childStopped_ = std::move(stopped);
 }
 
 uint16_t DosSystem::Execute(const char* program, const char* commandTail) {
@@ -134,7 +136,7 @@ uint16_t DosSystem::Execute(const char* program, const char* commandTail) {
     return code;
   }
   TerminalHandover handover(releaseTerminal_, reclaimTerminal_);
-  return RunHostProgram(run, lastExitStatus_);
+  return RunHostProgram(run, lastExitStatus_, childStopped_);
 }
 
 }  // namespace hosted

@@ -127,6 +127,10 @@ uint16_t FileLayer::ChangeDirectory(std::string_view path) {
   if (uint16_t code = drives_.Parse(path, true, p)) return code;
   std::string hostDir;
   if (uint16_t code = folders_.Locate(p.drive, p.dirs, hostDir)) return code;
+  // A folder that cannot be listed cannot be entered, as DOS fails a change
+  // into a directory whose entries it cannot read.
+  std::vector<FolderEntry> names;
+  if (uint16_t code = folders_.ListNames(p.drive, hostDir, names)) return code;
   drives_.SetCurrentDirs(p.drive, p.dirs);
   if (p.driveGiven) drives_.Select(p.drive);
   return 0;

@@ -1,7 +1,6 @@
 #include "platform/hosted/dos/host_paths.h"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <cerrno>
 
@@ -40,10 +39,7 @@ uint16_t LocateHostPath(const std::string& startFolder, std::string_view text, u
     if (errno == ENOENT) return 0;
     return DosErrorOf(errno, platform::dos_error::kFileNotFound);
   }
-  struct statvfs vfs;
-  const bool readOnlyVolume =
-      statvfs(out.hostDir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-  DescribeEntry("/", out.hostDir, readOnlyVolume, e);
+  DescribeEntry("/", out.hostDir, e);
   out.entry.push_back(e);
   return 0;
 }

@@ -16,6 +16,7 @@ FloppySystem::FloppySystem(Board& board)
     drives_[i] = std::make_unique<FloppyDrive>(drive->type);
     if (!drive->imagePath.empty()) {
       drives_[i]->Insert(OpenDiskImage(drive->imagePath, drive->type, drive->readOnly));
+      drives_[i]->SetSource(WatchDiskImage(drive->imagePath, drive->type, drive->readOnly));
     }
   }
   dma_.Attach(board.Ports());
@@ -31,13 +32,17 @@ bool FloppySystem::AnyMotorOn() const {
 void FloppySystem::InsertMedium(uint8_t drive, std::shared_ptr<DiskMedium> medium) {
   FloppyDrive* d = Drive(drive);
   if (d == nullptr) throw std::invalid_argument("no floppy drive " + std::to_string(drive));
+  // A disk put in by hand stays until taken out by hand.
+  d->SetSource(nullptr);
   d->Insert(std::move(medium));
   fdc_.DrivesChanged();
 }
 
 std::shared_ptr<DiskMedium> FloppySystem::EjectMedium(uint8_t drive) {
   FloppyDrive* d = Drive(drive);
-  return d == nullptr ? nullptr : d->Eject();
+  if (d == nullptr) return nullptr;
+  d->SetSource(nullptr);
+  return d->Eject();
 }
 
 DiskMedium* FloppySystem::Medium(uint8_t drive) {

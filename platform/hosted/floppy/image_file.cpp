@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,20 @@ std::string Reason() {
 }
 
 }  // namespace
+
+bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t done = pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      reason = done < 0 ? Reason() : "file shrank while reading";
+      return false;
+    }
+    got += static_cast<size_t>(done);
+  }
+  return true;
+}
 
 bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
   while (n > 0) {
@@ -58,21 +71,15 @@ ImageFile OpenImageFile(const std::string& path, bool readOnly, const char* what
     throw std::runtime_error(busy ? name + " is in use by another program"
                                   : "cannot lock " + name + ": " + reason);
   }
-  image.bytes.resize(static_cast<size_t>(info.st_size));
-  size_t got = 0;
-  while (got < image.bytes.size()) {
-    const ssize_t n =
-        pread(fd, image.bytes.data() + got, image.bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = n < 0 ? Reason() : "file shrank while reading";
-      close(fd);
-      throw std::runtime_error("cannot read " + name + ": " + reason);
-    }
-    got += static_cast<size_t>(n);
-  }
   image.fd = fd;
+  image.size = static_cast<uint64_t>(info.st_size);
   return image;
+}
+
+void RefuseImageFile(ImageFile& file, const std::string& message) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
+  throw std::runtime_error(message);
 }
 
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepLocked) {
@@ -92,6 +99,16 @@ int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool
   if (keepLocked) return fd;
   close(fd);
   return 0;
+}
+
+FileIdentity FileIdentity::OfDescriptor(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 ? Of(st) : FileIdentity{};
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
 }
 
 }  // namespace hosted

@@ -22,6 +22,10 @@ constexpr uint32_t kEntryBytes = 16;
 constexpr uint32_t kCatalogueBytes = 9 * kTrdSectorBytes;
 constexpr uint32_t kInfo = kTrdInfoSector * kTrdSectorBytes;
 constexpr uint8_t kTrdosId = 0x10;
+// The longest SCL file a disk's files make: 128 headers and every sector
+// of an 80D disk after its system track. A longer file is never read.
+constexpr uint64_t kLargestScl =
+    9 + kMaxFiles * kSclHeaderBytes + uint64_t{kSectors - kFirstFileSector} * kTrdSectorBytes + 4;
 
 uint32_t Sum(const uint8_t* bytes, size_t n) {
   uint32_t sum = 0;
@@ -49,7 +53,11 @@ std::string Hex32(uint32_t v) {
 class SclStore final : public MediumStore {
  public:
   SclStore(std::string path, FloppyType drive, int fd, bool readOnly)
-      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly) {}
+      : path_(std::move(path)),
+        drive_(drive),
+        fd_(fd),
+        readOnly_(readOnly),
+        identity_(FileIdentity::OfDescriptor(fd)) {}
   ~SclStore() override {
     if (fd_ >= 0) close(fd_);  // releases the lock
   }
@@ -57,6 +65,9 @@ class SclStore final : public MediumStore {
   SclStore& operator=(const SclStore&) = delete;
 
   bool Writable() const override { return !readOnly_ && !failed_; }
+
+  // The file written anew by the store itself is no change of disk.
+  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
 
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
@@ -114,6 +125,7 @@ class SclStore final : public MediumStore {
     }
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
+    identity_ = FileIdentity::OfDescriptor(fd_);
     return true;
   }
 
@@ -122,6 +134,7 @@ class SclStore final : public MediumStore {
   int fd_;
   bool readOnly_;
   bool failed_ = false;
+  FileIdentity identity_;
 };
 
 }  // namespace
@@ -217,13 +230,20 @@ std::vector<uint8_t> SclOfDisk(const ReadLogicalSector& read) {
 std::shared_ptr<DiskMedium> OpenSclImage(const std::string& path, FloppyType drive, bool readOnly) {
   auto medium = std::make_shared<DiskMedium>();
   ImageFile file = OpenImageFile(path, readOnly, "SCL image");
-  if (!file.bytes.empty()) {
-    std::string damage;
-    const std::vector<uint8_t> disk = DiskOfScl(file.bytes, damage);
-    if (!damage.empty()) {
-      close(file.fd);
-      throw std::runtime_error("SCL image " + path + " is damaged: " + damage);
+  if (file.fd >= 0 && file.size > 0) {
+    if (file.size > kLargestScl) {
+      RefuseImageFile(file, "SCL image " + path + " is " + std::to_string(file.size) +
+                                " bytes; the files of a TR-DOS disk take at most " +
+                                std::to_string(kLargestScl));
     }
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size));
+    std::string reason;
+    if (!ReadAt(file.fd, 0, bytes.data(), bytes.size(), reason)) {
+      RefuseImageFile(file, "cannot read SCL image " + path + ": " + reason);
+    }
+    std::string damage;
+    const std::vector<uint8_t> disk = DiskOfScl(bytes, damage);
+    if (!damage.empty()) RefuseImageFile(file, "SCL image " + path + " is damaged: " + damage);
     LayOutTrdos(*medium, disk, kSclDisk, drive);
   }
   medium->SetStore(std::make_unique<SclStore>(path, drive, file.fd, file.readOnly));
@@ -241,6 +261,11 @@ std::shared_ptr<DiskMedium> OpenDiskImage(const std::string& path, FloppyType dr
                                           bool readOnly) {
   return IsSclName(path) ? OpenSclImage(path, drive, readOnly)
                          : OpenTrdImage(path, drive, readOnly);
+}
+
+std::unique_ptr<MediumSource> WatchDiskImage(const std::string& path, FloppyType drive,
+                                             bool readOnly) {
+  return WatchImage(path, drive, readOnly, OpenDiskImage);
 }
 
 }  // namespace hosted

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/hosted/floppy/disk_medium.h"
+#include "platform/hosted/floppy/floppy_drive.h"
 #include "platform/hosted/pc/machine_config.h"
 
 namespace hosted {
@@ -43,7 +44,8 @@ std::vector<uint8_t> SclOfDisk(const ReadLogicalSector& read);
 
 // The disk that the SCL file at path is. Throws std::runtime_error with a
 // one-line message when the file cannot be opened, locked or read, or is
-// damaged ("SCL image PATH is damaged: bad sum ...").
+// damaged ("SCL image PATH is damaged: bad sum ..."), or longer than the
+// files of any disk make.
 std::shared_ptr<DiskMedium> OpenSclImage(const std::string& path, FloppyType drive,
                                          bool readOnly = false);
 
@@ -53,5 +55,9 @@ bool IsSclName(const std::string& path);
 // The disk of an image file by its name: an SCL file or a .trd image.
 std::shared_ptr<DiskMedium> OpenDiskImage(const std::string& path, FloppyType drive,
                                           bool readOnly = false);
+// The drive's watch over such an image: a file changed outside is a disk
+// change (trd_image.h, WatchTrdImage); the store's own writes are none.
+std::unique_ptr<MediumSource> WatchDiskImage(const std::string& path, FloppyType drive,
+                                             bool readOnly = false);
 
 }  // namespace hosted

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +22,9 @@ namespace {
 class TrdStore final : public MediumStore {
  public:
   TrdStore(std::string path, FloppyType drive, int fd, bool readOnly, TrdGeometry geometry)
-      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {}
+      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {
+    Remember();
+  }
   ~TrdStore() override {
     if (fd_ >= 0) close(fd_);  // releases the lock
   }
@@ -29,6 +32,8 @@ class TrdStore final : public MediumStore {
   TrdStore& operator=(const TrdStore&) = delete;
 
   bool Writable() const override { return !readOnly_ && !failed_; }
+
+  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
 
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
@@ -86,13 +91,20 @@ class TrdStore final : public MediumStore {
     }
     if (!Write(0, bytes.data(), bytes.size())) return false;
     if (ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) return Fail();
+    Remember();
     return true;
   }
 
   bool Write(uint64_t offset, const uint8_t* data, size_t n) {
     if (!Writable() || !OpenForWriting()) return false;
-    return WriteAll(fd_, offset, data, n) || Fail();
+    if (!WriteAll(fd_, offset, data, n)) return Fail();
+    Remember();
+    return true;
   }
+
+  // The file as the disk now stands in it: our own writes change its size
+  // and time, and are no change of disk.
+  void Remember() { identity_ = FileIdentity::OfDescriptor(fd_); }
 
   // A blank disk gets its file at the first write.
   bool OpenForWriting() {
@@ -118,6 +130,43 @@ class TrdStore final : public MediumStore {
   bool readOnly_;
   bool failed_ = false;
   TrdGeometry geometry_;
+  FileIdentity identity_;
+};
+
+// An image file as the source of a drive's disk.
+class ImageSource final : public MediumSource {
+ public:
+  ImageSource(std::string path, FloppyType drive, bool readOnly, ImageOpener open)
+      : path_(std::move(path)), drive_(drive), readOnly_(readOnly), open_(open) {}
+
+  bool Refresh(FloppyDrive& drive) override {
+    DiskMedium* medium = drive.Medium();
+    const bool exists = IdentityOfPath(path_).exists;
+    if (medium != nullptr ? !medium->StoreOutdated() : !exists) return false;
+    // The old file goes first, lock and all: the new one may be the same
+    // file, rewritten in place.
+    if (medium != nullptr) medium->DropStore();
+    std::shared_ptr<DiskMedium> next;
+    if (exists) {
+      try {
+        next = open_(path_, drive_, readOnly_);
+      } catch (const std::runtime_error&) {
+        next = nullptr;  // a file that cannot be used is no disk
+      }
+    }
+    if (next != nullptr) {
+      drive.Insert(std::move(next));
+    } else {
+      drive.Eject();
+    }
+    return true;
+  }
+
+ private:
+  std::string path_;
+  FloppyType drive_;
+  bool readOnly_;
+  ImageOpener open_;
 };
 
 }  // namespace
@@ -137,14 +186,19 @@ std::optional<TrdGeometry> GeometryOfDiskType(uint8_t type) {
   }
 }
 
-TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
-  const size_t at = kTrdInfoSector * kTrdSectorBytes + kTrdDiskTypeOffset;
-  if (bytes.size() > at) {
-    if (std::optional<TrdGeometry> g = GeometryOfDiskType(bytes[at])) return *g;
+TrdGeometry GeometryOf(std::optional<uint8_t> diskType, uint64_t size) {
+  if (diskType) {
+    if (std::optional<TrdGeometry> g = GeometryOfDiskType(*diskType)) return *g;
   }
-  if (bytes.size() == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
-  if (bytes.size() == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
+  if (size == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
+  if (size == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
   return TrdGeometry{80, 2};
+}
+
+TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
+  const size_t at = kTrdDiskTypeAt;
+  return GeometryOf(bytes.size() > at ? std::optional<uint8_t>(bytes[at]) : std::nullopt,
+                    bytes.size());
 }
 
 uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
@@ -166,14 +220,44 @@ void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const Tr
 std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive, bool readOnly) {
   auto medium = std::make_shared<DiskMedium>();
   ImageFile file = OpenImageFile(path, readOnly, "disk image");
-  const TrdGeometry geometry = GeometryOfImage(file.bytes);
-  if (!file.bytes.empty()) {
+  if (file.fd < 0) {
+    medium->SetStore(std::make_unique<TrdStore>(path, drive, -1, file.readOnly, TrdGeometry{}));
+    return medium;
+  }
+  if (file.size > kLargestTrdImage) {
+    RefuseImageFile(file, "disk image " + path + " is " + std::to_string(file.size) +
+                              " bytes; a TR-DOS disk holds at most " +
+                              std::to_string(kLargestTrdImage) + " (80 cylinders, two sides)");
+  }
+  // The type byte first, then as much of the file as its geometry covers.
+  uint8_t type = 0;
+  const bool hasType = file.size > kTrdDiskTypeAt;
+  std::string reason;
+  if (hasType && !ReadAt(file.fd, kTrdDiskTypeAt, &type, 1, reason)) {
+    RefuseImageFile(file, "cannot read disk image " + path + ": " + reason);
+  }
+  const TrdGeometry geometry =
+      GeometryOf(hasType ? std::optional<uint8_t>(type) : std::nullopt, file.size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.size, geometry.Bytes())));
+  if (!ReadAt(file.fd, 0, bytes.data(), bytes.size(), reason)) {
+    RefuseImageFile(file, "cannot read disk image " + path + ": " + reason);
+  }
+  if (!bytes.empty()) {
     // A short image is padded: the tracks it lacks are formatted and zero.
-    file.bytes.resize(std::max<size_t>(file.bytes.size(), geometry.Bytes()), 0);
-    LayOutTrdos(*medium, file.bytes, geometry, drive);
+    bytes.resize(std::max<size_t>(bytes.size(), geometry.Bytes()), 0);
+    LayOutTrdos(*medium, bytes, geometry, drive);
   }
   medium->SetStore(std::make_unique<TrdStore>(path, drive, file.fd, file.readOnly, geometry));
   return medium;
+}
+
+std::unique_ptr<MediumSource> WatchImage(const std::string& path, FloppyType drive, bool readOnly,
+                                         ImageOpener open) {
+  return std::make_unique<ImageSource>(path, drive, readOnly, open);
+}
+
+std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType drive) {
+  return WatchImage(path, drive, false, OpenTrdImage);
 }
 
 void CreateEmptyTrdosImage(const std::string& path) {

@@ -96,7 +96,8 @@ TEST(SclImage, DamageIsNamedAndRefused) {
   std::vector<uint8_t> sum = good;
   sum[100] ^= 1;
   std::vector<SclFile> many(129, SclFile{"F       ", 'C', 0, 0, {}});
-  std::vector<SclFile> large(11, SclFile{"F       ", 'C', 0, 0, trdos_test::Pattern(1, 255)});
+  std::vector<SclFile> large(9, SclFile{"F       ", 'C', 0, 0, trdos_test::Pattern(1, 255)});
+  large.push_back(SclFile{"G       ", 'C', 0, 0, trdos_test::Pattern(2, 250)});
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -109,7 +110,7 @@ TEST(SclImage, DamageIsNamedAndRefused) {
       {"no sum", cut(good.size() - 2), "short data"},
       {"a byte changed", sum, "bad sum"},
       {"129 files", Scl(many), "129 files"},
-      {"2805 sectors", Scl(large), "2805 sectors"},
+      {"2545 sectors", Scl(large), "2545 sectors"},
   };
   test_support::TempDir dir;
   for (const Case& c : cases) {
@@ -126,6 +127,17 @@ TEST(SclImage, DamageIsNamedAndRefused) {
       EXPECT_EQ(std::string(e.what()), "SCL image " + path + " is damaged: " + damage);
     }
     EXPECT_EQ(ReadFileBytes(path), c.bytes);
+  }
+  // A file longer than the files of any disk make is not even read.
+  const std::string path = dir.Path("huge.scl");
+  WriteFileBytes(path, std::vector<uint8_t>(653070, 'S'));
+  try {
+    OpenDiskImage(path, FloppyType::k1440K);
+    ADD_FAILURE() << "opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "SCL image " + path +
+                                         " is 653070 bytes; the files of a TR-DOS disk take at "
+                                         "most 653069");
   }
 }
 

@@ -1,0 +1,17 @@
+// The refusal box, and the refusal of every write to a TR-DOS disk whose
+// disk type byte is unknown.
+#pragma once
+
+#include <cstdint>
+
+namespace transfer {
+
+// A dialog box with the text on its first row and the highlighted line
+// centred on its third, until a key is pressed.
+void ShowRefusal(const char* text, const char* highlighted);
+
+// The refusal box of a disk whose type byte is one TR-DOS never writes
+// (trdos_changes.h, RefusedForUnknownDiskType).
+void ShowUnknownDiskType(uint8_t diskType);
+
+}  // namespace transfer
