@@ -27,6 +27,8 @@ ErrorAction AskErrorAction(const char* message, const char* prompt);
 // logical sector and the controller's complaint. Answers retry, ignore or
 // fail; Abort ends the program and does not return.
 uint8_t SectorErrorPrompt(uint8_t drive, uint16_t logicalSector, uint8_t floppyStatus);
+// The prompt's text for a floppy status; "" for a status it has none for.
+const char* SectorErrorText(uint8_t floppyStatus);
 
 // The DOS error box's text for a file layer error code.
 const char* DosErrorText(uint16_t code);

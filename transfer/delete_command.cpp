@@ -8,18 +8,16 @@
 #include "platform/windows.h"
 #include "shell/dialog_window.h"
 #include "transfer/cursor_file.h"
-#include "transfer/disk_refusal.h"
 #include "transfer/file_dialogs.h"
 #include "transfer/pc_names.h"
 #include "transfer/rename_delete.h"
-#include "trdos/file_operations.h"
-#include "trdos/trdos.h"
+#include "transfer/trdos_changes.h"
 
 namespace transfer {
 
 namespace {
 
-void DeleteTrDosFile() {
+void DeleteOnTrDosPanel() {
   trdos::EntryHead head;
   if (!CursorTrDosFile(head)) return;
 
@@ -34,27 +32,13 @@ void DeleteTrDosFile() {
     return;
   }
 
-  trdos::ReadCatalogue(panels::TrDosDrive());
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
-    platform::CloseWindow(dialog);
-    return;
-  }
-  if (RefusedForUnknownDiskType()) {
-    platform::CloseWindow(dialog);
-    return;
-  }
-  const uint16_t index = FindFileAgain(head);
-  if (index == trdos::kNoEntry) {
-    platform::CloseWindow(dialog);
-    FileGoneFromDisk();
-    return;
-  }
-  // The entry is marked and counted; its sectors stay until a squeeze.
-  trdos::DeleteEntryAt(index);
-  trdos::CloseCatalogue(true);
+  const ChangeOutcome outcome = DeleteTrDosFile(panels::TrDosDrive(), head, PanelDialogue());
   platform::CloseWindow(dialog);
-  panels::RedrawPanel();
+  if (outcome == ChangeOutcome::FileGone) {
+    FileGoneFromDisk();
+  } else if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::WriteFailed) {
+    panels::RedrawPanel();
+  }
 }
 
 void DeletePcFile() {
@@ -83,7 +67,7 @@ void DeletePcFile() {
 
 void DeleteFile() {
   if (panels::ActivePanel() == panels::kTrDosPanel) {
-    DeleteTrDosFile();
+    DeleteOnTrDosPanel();
   } else {
     DeletePcFile();
   }

@@ -6,7 +6,6 @@
 #include "shell/colour_scheme.h"
 #include "shell/dialog_window.h"
 #include "shell/line_editor.h"
-#include "trdos/trdos.h"
 
 namespace transfer {
 
@@ -25,17 +24,12 @@ void ShowRefusal(const char* text, const char* highlighted) {
   platform::CloseWindow(box);
 }
 
-bool RefusedForUnknownDiskType() {
-  if (trdos::DiskTypeKnown()) return false;
-  trdos::DiskInfo info;
-  trdos::GetDiskInfo(info);
-  trdos::CloseCatalogue(false);
+void ShowUnknownDiskType(uint8_t diskType) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   char line[] = "its disk type 00h is unknown";
-  line[14] = kHex[info.diskType >> 4];
-  line[15] = kHex[info.diskType & 15];
+  line[14] = kHex[diskType >> 4];
+  line[15] = kHex[diskType & 15];
   ShowRefusal(" Nothing is written to this disk", line);
-  return true;
 }
 
 }  // namespace transfer

@@ -2,16 +2,16 @@
 // disk type byte is unknown.
 #pragma once
 
+#include <cstdint>
+
 namespace transfer {
 
 // A dialog box with the text on its first row and the highlighted line
 // centred on its third, until a key is pressed.
 void ShowRefusal(const char* text, const char* highlighted);
 
-// After a command's ReadCatalogue, before it changes anything: when the
-// disk's type byte is one TR-DOS never writes, the disk is only read. The
-// catalogue is closed unwritten, the refusal box says why, and the answer is
-// true.
-bool RefusedForUnknownDiskType();
+// The refusal box of a disk whose type byte is one TR-DOS never writes
+// (trdos_changes.h, RefusedForUnknownDiskType).
+void ShowUnknownDiskType(uint8_t diskType);
 
 }  // namespace transfer

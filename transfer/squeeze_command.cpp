@@ -5,9 +5,7 @@
 #include "platform/console.h"
 #include "platform/windows.h"
 #include "shell/dialog_window.h"
-#include "transfer/disk_refusal.h"
-#include "trdos/squeeze.h"
-#include "trdos/trdos.h"
+#include "transfer/trdos_changes.h"
 
 namespace transfer {
 
@@ -18,26 +16,13 @@ void SqueezeDisk() {
   platform::GotoXY(8, 2);
   platform::WriteText(" Will be patient as while");
 
-  trdos::ReadCatalogue(panels::TrDosDrive());
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
-    platform::CloseWindow(dialog);
-    return;
-  }
-  if (RefusedForUnknownDiskType()) {
-    platform::CloseWindow(dialog);
-    return;
-  }
-  trdos::Squeeze();
-  // Also after a failure part-way: the files moved so far no longer lie
-  // where the disk's catalogue expects them, and the cache says where they
-  // are. A squeeze that refused the layout changed nothing and writes
-  // nothing.
-  const bool changed = trdos::CatalogueDirty();
-  trdos::CloseCatalogue(true);
+  const ChangeOutcome outcome = SqueezeTrDosDisk(panels::TrDosDrive(), PanelDialogue());
   platform::CloseWindow(dialog);
-  if (!changed || trdos::TrdosStatus() != trdos::status::kSuccess) return;
-  panels::RefreshPanel(panels::kTrDosPanel);
+  // A squeeze stopped part-way wrote where the files now lie: the panel
+  // shows that too.
+  if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::Stopped) {
+    panels::RefreshPanel(panels::kTrDosPanel);
+  }
 }
 
 }  // namespace transfer

@@ -1,6 +1,5 @@
 #include "transfer/staged_file.h"
 
-#include "errors/error_messages.h"
 #include "platform/runtime.h"
 
 namespace transfer {
@@ -23,16 +22,17 @@ void InitStagedFiles() {
   g_previousTermination = platform::InstallTerminationProc(RemoveUnfinished);
 }
 
-bool BeginStagedFile(StagedFile& staged, const char* target) {
+bool BeginStagedFile(StagedFile& staged, const char* target, const Dialogue& dialogue) {
   staged.target = target;
   staged.file = platform::FileHandle{};
+  staged.dialogue = &dialogue;
   const uint16_t code = FreeTemporaryName(target, staged.temporary);
   if (code != 0) {
-    errors::ShowDosError(code);
+    dialogue.fileFailed(code);
     return false;
   }
   platform::CreateFile(staged.file, staged.temporary);
-  if (!errors::DosResultOk()) return false;
+  if (!dialogue.fileResultOk()) return false;
   g_unfinished = &staged;
   return true;
 }
@@ -45,26 +45,27 @@ void DiscardStagedFile(StagedFile& staged) {
 }
 
 bool FinishStagedFile(StagedFile& staged) {
+  const Dialogue& dialogue = *staged.dialogue;
   platform::CloseFile(staged.file);
-  if (!errors::DosResultOk()) {
+  if (!dialogue.fileResultOk()) {
     DiscardStagedFile(staged);
     return false;
   }
   const bool existed = platform::FileExists(staged.target);
-  if (!errors::DosResultOk()) {
+  if (!dialogue.fileResultOk()) {
     DiscardStagedFile(staged);
     return false;
   }
   if (existed) {
     platform::EraseFile(staged.target);
-    if (!errors::DosResultOk()) {
+    if (!dialogue.fileResultOk()) {
       DiscardStagedFile(staged);
       return false;
     }
   }
   platform::RenameFile(staged.temporary, staged.target);
   g_unfinished = nullptr;
-  if (errors::DosResultOk()) return true;
+  if (dialogue.fileResultOk()) return true;
   // With the old file gone, the new one is the only copy left: it stays
   // under its temporary name.
   if (!existed) platform::EraseFile(staged.temporary);

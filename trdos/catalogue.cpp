@@ -149,6 +149,15 @@ void GetEntry(uint8_t index, EntryHead& out) {
   out = g_cache.entries[index].head;
 }
 
+void GetCatalogEntry(uint8_t index, CatalogEntry& out) {
+  if (!g_loaded || index >= kCatalogueEntries) {
+    std::memset(&out, 0, sizeof out);
+    if (!g_loaded) internal::SetStatus(status::kNotReady);
+    return;
+  }
+  out = g_cache.entries[index];
+}
+
 void PadName(char* name) {
   uint8_t i = 0;
   while (i < kNameLength && name[i] != 0) ++i;

@@ -30,6 +30,7 @@ constexpr uint16_t kCylinderLimit = 256;
 
 // Whether the controller was reset with the drive's rate since start-up.
 bool g_rateSetOn[kDriveCount];
+SectorErrorHandler g_onSectorError = errors::SectorErrorPrompt;
 
 // One step of a transfer: where it starts and how many whole sectors of
 // that track side it moves (0: one partial sector through the bounce buffer).
@@ -136,7 +137,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
       if (--tries > 0) continue;
       const uint8_t floppyStatus = floppy::FloppyStatus();
       if (floppyStatus == floppy::status::kDmaBoundary) return status::kDmaBoundary;
-      switch (errors::SectorErrorPrompt(drive, logicalSector, floppyStatus)) {
+      switch (g_onSectorError(drive, logicalSector, floppyStatus)) {
         case errors::sector_answer::kRetry:
           tries = kTries;
           break;
@@ -178,6 +179,7 @@ namespace internal {
 
 void ResetTransfers() {
   for (bool& set : g_rateSetOn) set = false;
+  g_onSectorError = errors::SectorErrorPrompt;
 }
 
 void ReadCatalogueSectors(uint8_t drive, uint8_t* buffer) {
@@ -185,6 +187,10 @@ void ReadCatalogueSectors(uint8_t drive, uint8_t* buffer) {
 }
 
 }  // namespace internal
+
+void SetSectorErrorHandler(SectorErrorHandler handler) {
+  g_onSectorError = handler != nullptr ? handler : errors::SectorErrorPrompt;
+}
 
 void ReadBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, uint8_t* buffer) {
   Transfer(Operation::Read, drive, logicalSector, byteCount, buffer);

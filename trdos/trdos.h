@@ -61,6 +61,13 @@ void ReadBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, uint8_
 void WriteBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, const uint8_t* buffer);
 void VerifyBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount);
 
+// Who decides when a transfer step has failed three times: retry, ignore
+// (skip one sector) or fail, answered as errors::sector_answer numbers
+// them. The sector error prompt asks the user; a program that has nobody to
+// ask (plvfile) puts its own decision here. TrdosInit puts the prompt back.
+using SectorErrorHandler = uint8_t (*)(uint8_t drive, uint16_t logicalSector, uint8_t floppyStatus);
+void SetSectorErrorHandler(SectorErrorHandler handler);
+
 // A transfer found the disk changed since the catalogue was read (status
 // 6): nothing more is written to it, and this stays true until the next
 // ReadCatalogue, which reads the disk now in the drive.
@@ -94,6 +101,8 @@ void CloseCatalogue(bool writeAllowed);
 // Bytes 0-12 of entry index; all 0 for an index beyond 127, and all 0 with
 // status 21 when no catalogue is loaded. Otherwise the status is left.
 void GetEntry(uint8_t index, EntryHead& out);
+// The same with all 16 bytes, where a file lies included.
+void GetCatalogEntry(uint8_t index, CatalogEntry& out);
 // The first entry before the end marker with this name (padded) and type;
 // kNoEntry and status 17 when there is none.
 uint16_t FindEntry(char type, const char* name);

@@ -92,7 +92,8 @@ std::string UsageText(const ProgramInfo& info) {
   s += "\n";
   s += std::string(info.description) + "\n\n";
   s += "Machine options:\n"
-       "  --drive-a=IMAGE ... --drive-d=IMAGE  the .trd disk image in that floppy drive\n"
+       "  --drive-a=IMAGE ... --drive-d=IMAGE  the disk in that floppy drive: a .trd image\n"
+       "                        or an .scl file\n"
        "  --drive-type-a=TYPE ... --drive-type-d=TYPE\n"
        "                        1.44M, 1.2M, 720K or 360K (A: and B: are 1.44M by default)\n"
        "  --dos-drive=X=FOLDER  DOS drive X: on a host folder (C: is the current folder)\n"

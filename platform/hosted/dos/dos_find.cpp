@@ -8,6 +8,7 @@
 #include "platform/hosted/dos/dos_drives.h"
 #include "platform/hosted/dos/dos_folders.h"
 #include "platform/hosted/dos/dos_names.h"
+#include "platform/hosted/dos/host_paths.h"
 
 namespace hosted {
 
@@ -57,6 +58,7 @@ DosFind::DosFind(DosFolders& folders, DriveTable& drives) : folders_(folders), d
 
 uint16_t DosFind::First(std::string_view pattern, uint8_t attributes,
                         platform::SearchRecord& record) {
+  if (drives_.IsHostPath(pattern)) return FirstHostPath(pattern, attributes, record);
   DosPath path;
   if (uint16_t code = drives_.Parse(pattern, false, path)) return code;
   const std::optional<dos_names::FcbName> fcb = dos_names::PatternFcb(path.name);
@@ -89,6 +91,24 @@ uint16_t DosFind::First(std::string_view pattern, uint8_t attributes,
       if (Wanted(e.attribute, attributes)) {
         offer(Record(e.dosName, e.attribute, e.date, e.time, e.size));
       }
+    }
+  }
+  return Deliver(search, 0, record);
+}
+
+uint16_t DosFind::FirstHostPath(std::string_view pattern, uint8_t attributes,
+                                platform::SearchRecord& record) {
+  HostPath host;
+  if (uint16_t code =
+          LocateHostPath(drives_.StartFolder(), pattern, dos_error::kFileNotFound, host)) {
+    return code;
+  }
+  Search& search = searches_[nextId_ % searches_.size()];
+  search.id = nextId_++;
+  search.found.clear();
+  for (const FolderEntry& e : host.entry) {
+    if (Wanted(e.attribute, attributes)) {
+      search.found.push_back(Record(e.dosName, e.attribute, e.date, e.time, e.size));
     }
   }
   return Deliver(search, 0, record);

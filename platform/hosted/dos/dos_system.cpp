@@ -72,6 +72,7 @@ DosSystem::DosSystem(Board& board) {
   folders_ = std::make_unique<DosFolders>(board, *drives_, *host_);
   find_ = std::make_unique<DosFind>(*folders_, *drives_);
   files_ = std::make_unique<FileLayer>(*folders_, *drives_, *find_);
+  files_->SetStandardStreams(config.standardStreams);
   environment_ = EnvironmentBlock(ProgramEnvironment(config));
   if (!config.startDirectory.empty()) {
     const std::string& root = drives_->Root(2);

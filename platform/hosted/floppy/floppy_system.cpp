@@ -2,24 +2,21 @@
 
 #include <stdexcept>
 
-#include "platform/hosted/floppy/trd_image.h"
+#include "platform/hosted/floppy/scl_image.h"
 #include "platform/hosted/pc/board.h"
 
 namespace hosted {
 
 FloppySystem::FloppySystem(Board& board)
-    : board_(board),
-      mechanics_(board.Time()),
-      dma_(board.Mem()),
-      fdc_(board, dma_, drives_, mechanics_) {
+    : mechanics_(board.Time()), dma_(board.Mem()), fdc_(board, dma_, drives_, mechanics_) {
   const MachineConfig& config = board.Config();
   for (uint8_t i = 0; i < 4; ++i) {
     const std::optional<FloppyDriveConfig>& drive = config.floppies[i];
     if (!drive) continue;
     drives_[i] = std::make_unique<FloppyDrive>(drive->type);
     if (!drive->imagePath.empty()) {
-      drives_[i]->Insert(OpenTrdImage(drive->imagePath, drive->type));
-      drives_[i]->SetSource(WatchTrdImage(drive->imagePath, drive->type));
+      drives_[i]->Insert(OpenDiskImage(drive->imagePath, drive->type, drive->readOnly));
+      drives_[i]->SetSource(WatchDiskImage(drive->imagePath, drive->type, drive->readOnly));
     }
   }
   dma_.Attach(board.Ports());

@@ -55,7 +55,6 @@ class FloppySystem {
   void ClearLogs() { fdc_.ClearLogs(); }
 
  private:
-  Board& board_;
   DeviceClock mechanics_;
   Dma8237 dma_;
   Fdc765::Drives drives_;

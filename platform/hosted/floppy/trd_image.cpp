@@ -11,66 +11,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/hosted/floppy/image_file.h"
+
 namespace hosted {
 
 namespace {
-
-std::string Reason() {
-  return std::strerror(errno);
-}
-
-// Writes all bytes at offset; false on any error.
-bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    const ssize_t done = pwrite(fd, data, n, static_cast<off_t>(offset));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    n -= static_cast<size_t>(done);
-    offset += static_cast<uint64_t>(done);
-  }
-  return true;
-}
-
-// Reads n bytes at offset; false with the reason when they cannot all be had.
-bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason) {
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t done = pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      reason = done < 0 ? Reason() : "file shrank while reading";
-      return false;
-    }
-    got += static_cast<size_t>(done);
-  }
-  return true;
-}
-
-// Which file a path names and how it stands: a file another program
-// replaced (cp writes into it, mv puts another in its place) or removed is
-// no longer the one read.
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-
-  static FileIdentity Of(const struct stat& st) {
-    return FileIdentity{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-  }
-  bool operator==(const FileIdentity& o) const {
-    if (!exists || !o.exists) return exists == o.exists;
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
-FileIdentity IdentityOfPath(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
-}
 
 // The file behind one disk. Physical places map to logical sectors through
 // the geometry the type byte gives.
@@ -159,10 +104,7 @@ class TrdStore final : public MediumStore {
 
   // The file as the disk now stands in it: our own writes change its size
   // and time, and are no change of disk.
-  void Remember() {
-    struct stat st {};
-    identity_ = fd_ >= 0 && fstat(fd_, &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
-  }
+  void Remember() { identity_ = FileIdentity::OfDescriptor(fd_); }
 
   // A blank disk gets its file at the first write.
   bool OpenForWriting() {
@@ -192,9 +134,10 @@ class TrdStore final : public MediumStore {
 };
 
 // An image file as the source of a drive's disk.
-class TrdImageSource final : public MediumSource {
+class ImageSource final : public MediumSource {
  public:
-  TrdImageSource(std::string path, FloppyType drive) : path_(std::move(path)), drive_(drive) {}
+  ImageSource(std::string path, FloppyType drive, bool readOnly, ImageOpener open)
+      : path_(std::move(path)), drive_(drive), readOnly_(readOnly), open_(open) {}
 
   bool Refresh(FloppyDrive& drive) override {
     DiskMedium* medium = drive.Medium();
@@ -206,7 +149,7 @@ class TrdImageSource final : public MediumSource {
     std::shared_ptr<DiskMedium> next;
     if (exists) {
       try {
-        next = OpenTrdImage(path_, drive_);
+        next = open_(path_, drive_, readOnly_);
       } catch (const std::runtime_error&) {
         next = nullptr;  // a file that cannot be used is no disk
       }
@@ -222,6 +165,8 @@ class TrdImageSource final : public MediumSource {
  private:
   std::string path_;
   FloppyType drive_;
+  bool readOnly_;
+  ImageOpener open_;
 };
 
 }  // namespace
@@ -260,75 +205,59 @@ uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
   return geometry.cylinders == 40 && drive == FloppyType::k1200K ? 2 : 1;
 }
 
-std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive) {
+void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,
+                 FloppyType drive) {
+  const uint8_t step = CylinderStep(geometry, drive);
+  for (uint8_t c = 0; c < geometry.cylinders; ++c) {
+    for (uint8_t h = 0; h < geometry.sides; ++h) {
+      const size_t track = size_t{c} * geometry.sides + h;
+      medium.PutTrack(static_cast<uint8_t>(c * step), h,
+                      DiskMedium::TrdosTrack(c, &bytes[track * kTrdTrackBytes]));
+    }
+  }
+}
+
+std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive, bool readOnly) {
   auto medium = std::make_shared<DiskMedium>();
-  bool readOnly = false;
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    medium->SetStore(std::make_unique<TrdStore>(path, drive, -1, false, TrdGeometry{}));
+  ImageFile file = OpenImageFile(path, readOnly, "disk image");
+  if (file.fd < 0) {
+    medium->SetStore(std::make_unique<TrdStore>(path, drive, -1, file.readOnly, TrdGeometry{}));
     return medium;
   }
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR)) {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    readOnly = true;
-  }
-  if (fd < 0) throw std::runtime_error("cannot open disk image " + path + ": " + Reason());
-  // From here on the store owns the descriptor; until then close it by hand.
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    throw std::runtime_error("disk image " + path + " is not a regular file");
-  }
-  // A file nobody may write is a disk with its write-protect tab set, even
-  // for a user whom the permissions do not stop.
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) readOnly = true;
-  if (flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-    const bool busy = errno == EWOULDBLOCK;
-    const std::string reason = Reason();
-    close(fd);
-    throw std::runtime_error(busy ? "disk image " + path + " is in use by another program"
-                                  : "cannot lock disk image " + path + ": " + reason);
-  }
-  const auto size = static_cast<uint64_t>(info.st_size);
-  if (size > kLargestTrdImage) {
-    close(fd);
-    throw std::runtime_error("disk image " + path + " is " + std::to_string(size) +
-                             " bytes; a TR-DOS disk holds at most " +
-                             std::to_string(kLargestTrdImage) + " (80 cylinders, two sides)");
+  if (file.size > kLargestTrdImage) {
+    RefuseImageFile(file, "disk image " + path + " is " + std::to_string(file.size) +
+                              " bytes; a TR-DOS disk holds at most " +
+                              std::to_string(kLargestTrdImage) + " (80 cylinders, two sides)");
   }
   // The type byte first, then as much of the file as its geometry covers.
   uint8_t type = 0;
-  const bool hasType = size > kTrdDiskTypeAt;
+  const bool hasType = file.size > kTrdDiskTypeAt;
   std::string reason;
-  if (hasType && !ReadAt(fd, kTrdDiskTypeAt, &type, 1, reason)) {
-    close(fd);
-    throw std::runtime_error("cannot read disk image " + path + ": " + reason);
+  if (hasType && !ReadAt(file.fd, kTrdDiskTypeAt, &type, 1, reason)) {
+    RefuseImageFile(file, "cannot read disk image " + path + ": " + reason);
   }
   const TrdGeometry geometry =
-      GeometryOf(hasType ? std::optional<uint8_t>(type) : std::nullopt, size);
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, geometry.Bytes())));
-  if (!ReadAt(fd, 0, bytes.data(), bytes.size(), reason)) {
-    close(fd);
-    throw std::runtime_error("cannot read disk image " + path + ": " + reason);
+      GeometryOf(hasType ? std::optional<uint8_t>(type) : std::nullopt, file.size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.size, geometry.Bytes())));
+  if (!ReadAt(file.fd, 0, bytes.data(), bytes.size(), reason)) {
+    RefuseImageFile(file, "cannot read disk image " + path + ": " + reason);
   }
   if (!bytes.empty()) {
     // A short image is padded: the tracks it lacks are formatted and zero.
     bytes.resize(std::max<size_t>(bytes.size(), geometry.Bytes()), 0);
-    const uint8_t step = CylinderStep(geometry, drive);
-    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
-      for (uint8_t h = 0; h < geometry.sides; ++h) {
-        const size_t track = size_t{c} * geometry.sides + h;
-        medium->PutTrack(static_cast<uint8_t>(c * step), h,
-                         DiskMedium::TrdosTrack(c, &bytes[track * kTrdTrackBytes]));
-      }
-    }
+    LayOutTrdos(*medium, bytes, geometry, drive);
   }
-  medium->SetStore(std::make_unique<TrdStore>(path, drive, fd, readOnly, geometry));
+  medium->SetStore(std::make_unique<TrdStore>(path, drive, file.fd, file.readOnly, geometry));
   return medium;
 }
 
+std::unique_ptr<MediumSource> WatchImage(const std::string& path, FloppyType drive, bool readOnly,
+                                         ImageOpener open) {
+  return std::make_unique<ImageSource>(path, drive, readOnly, open);
+}
+
 std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType drive) {
-  return std::make_unique<TrdImageSource>(path, drive);
+  return WatchImage(path, drive, false, OpenTrdImage);
 }
 
 void CreateEmptyTrdosImage(const std::string& path) {
@@ -348,17 +277,8 @@ void CreateEmptyTrdosImage(const std::string& path) {
   const std::filesystem::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  // Write beside it and rename, so that no half-written disk is ever seen.
-  const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("cannot create disk image " + path + ": " + Reason());
-  const bool written = WriteAll(fd, 0, bytes.data(), bytes.size()) && fsync(fd) == 0;
-  const std::string reason = Reason();
-  close(fd);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = written ? Reason() : reason;
-    unlink(temporary.c_str());
-    throw std::runtime_error("cannot write disk image " + path + ": " + why);
+  if (ReplaceFile(path, bytes, false) < 0) {
+    throw std::runtime_error("cannot write disk image " + path + ": " + std::strerror(errno));
   }
 }
 

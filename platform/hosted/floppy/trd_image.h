@@ -63,11 +63,18 @@ TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes);
 // 2 for a 40-cylinder disk in a 1.2M drive, else 1.
 uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive);
 
+// The tracks of a TR-DOS disk's bytes (at least geometry.Bytes() of them)
+// on a medium, for a drive of the given type.
+void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,
+                 FloppyType drive);
+
 // The disk that the image at path is, for a drive of the given type. Throws
 // std::runtime_error with a one-line message when the file exists but cannot
 // be opened, locked or read, or is larger than any TR-DOS disk. Reads no more
-// of the file than its geometry covers.
-std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive);
+// of the file than its geometry covers. A read-only disk (its write-protect
+// tab set) is opened for reading alone, with a shared lock.
+std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive,
+                                         bool readOnly = false);
 
 // The image at path as the source of a drive's disk: before each command
 // that moves data and whenever the change line is read, the drive looks
@@ -77,6 +84,12 @@ std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType dri
 // taken out, a file that appears a disk put in; each raises the change line.
 // So nothing is ever written into a file other than the one read last.
 std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType drive);
+// The same for an image that `open` opens (OpenTrdImage, or an opener of
+// another kind of image), read-only or not.
+using ImageOpener = std::shared_ptr<DiskMedium> (*)(const std::string& path, FloppyType drive,
+                                                    bool readOnly);
+std::unique_ptr<MediumSource> WatchImage(const std::string& path, FloppyType drive, bool readOnly,
+                                         ImageOpener open);
 
 // Writes an empty, formatted 80-cylinder two-sided TR-DOS disk (655360
 // bytes) to path, making its folder if needed. Throws std::runtime_error.
