@@ -373,7 +373,7 @@ TEST(PlovexEndToEnd, CtrlZInTheDosShellStopsPlovexWithItsChildAndFgContinuesBoth
   TmuxSession session("cd '" + setup.Folder() + "' && PS1='shell> ' exec sh -i");
   ASSERT_TRUE(session.WaitFor("shell>")) << session.Capture();
   // One job: the shell stops and continues plovex with the subshell.
-  session.SendLiteral("(" + setup.Plovex("COMSPEC=/bin/cat") + "; echo EXIT=$?)");
+  session.SendLiteral('(' + setup.Plovex("COMSPEC=/bin/cat") + "; echo EXIT=$?)");
   session.SendKeys({"Enter"});
   IntoMainLoop(session);
   session.SendKeys({"F3"});
