@@ -61,8 +61,13 @@ matrix: build asan
 killtest: build
 	@tools/killtest.sh $(BUILD) $(KILL_RUNS) $(KILL_SEED)
 
-run: build
-	@$(BUILD)/bin/plovex $(ARGS)
+# Only plovex is built, its output kept in a log that shows only when the
+# build fails; plovex's own exit code is its business, not make's.
+run: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target plovex >$(BUILD)/run-build.log 2>&1 \
+	  || { cat $(BUILD)/run-build.log; exit 1; }
+	@$(BUILD)/bin/plovex $(ARGS) || true
 
 test: build asan dos fuzz-build
 	@echo "== tests: normal build =="

@@ -41,7 +41,10 @@ bool DosResultOk() {
 }
 
 void ShowDosError(uint16_t code) {
-  const char* text = DosErrorText(code);
+  ShowErrorText(DosErrorText(code));
+}
+
+void ShowErrorText(const char* text) {
   const uint16_t length = TextLength(text);
   const uint16_t w = length + 2 > 30 ? static_cast<uint16_t>(length + 2) : 30;
   const uint8_t x1 = static_cast<uint8_t>((80 - w) / 2);

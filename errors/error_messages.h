@@ -27,6 +27,8 @@ ErrorAction AskErrorAction(const char* message, const char* prompt);
 // logical sector and the controller's complaint. Answers retry, ignore or
 // fail; Abort ends the program and does not return.
 uint8_t SectorErrorPrompt(uint8_t drive, uint16_t logicalSector, uint8_t floppyStatus);
+// The prompt's text for a floppy status; "" for a status it has none for.
+const char* SectorErrorText(uint8_t floppyStatus);
 
 // The DOS error box's text for a file layer error code.
 const char* DosErrorText(uint16_t code);
@@ -36,5 +38,13 @@ const char* DosErrorText(uint16_t code);
 bool DosResultOk();
 // The DOS error box for a code, for a failure the caller found itself.
 void ShowDosError(uint16_t code);
+// The same box with a text of its own (at most 76 characters).
+void ShowErrorText(const char* text);
+
+// The DOS error box for a code that came from elsewhere than the file layer
+// (a directory search); waits for a key.
+void ShowDosError(uint16_t code);
+// The same box with a text of its own (at most 76 characters).
+void ShowErrorText(const char* text);
 
 }  // namespace errors

@@ -4,9 +4,7 @@
 
 namespace errors {
 
-namespace {
-
-const char* FloppyStatusText(uint8_t status) {
+const char* SectorErrorText(uint8_t status) {
   switch (status) {
     case 0x02:
       return "Can not locate address mark";
@@ -31,6 +29,8 @@ const char* FloppyStatusText(uint8_t status) {
   }
 }
 
+namespace {
+
 // Appends text to the message, never beyond its 80 characters.
 void Append(char* message, uint16_t& length, const char* text) {
   while (*text != 0 && length < 80) message[length++] = *text++;
@@ -51,7 +51,7 @@ uint8_t SectorErrorPrompt(uint8_t drive, uint16_t logicalSector, uint8_t floppyS
   Append(message, length, "\", Sector ");
   Append(message, length, number);
   Append(message, length, ": ");
-  Append(message, length, FloppyStatusText(floppyStatus));
+  Append(message, length, SectorErrorText(floppyStatus));
 
   switch (AskErrorAction(message, kPlovexPrompt)) {
     case ErrorAction::Retry:

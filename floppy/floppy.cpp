@@ -29,6 +29,10 @@ constexpr uint16_t kDigitalOutput = 0x3F2;
 constexpr uint16_t kMainStatus = 0x3F4;
 constexpr uint16_t kData = 0x3F5;
 constexpr uint16_t kConfigurationControl = 0x3F7;
+constexpr uint16_t kDigitalInput = 0x3F7;  // the same port, read
+
+// Digital input register: the change line of the selected drive.
+constexpr uint8_t kDiskChange = 0x80;
 
 // Main status register bits.
 constexpr uint8_t kRequestForMaster = 0x80;
@@ -377,6 +381,34 @@ void RestoreIrqHandler() {
   platform::SetVector(kFloppyVector, g_state.savedVector);
   g_state.handlerInstalled = false;
   platform::EnableInterrupts();
+}
+
+bool DiskChanged(uint8_t drive) {
+  if (drive >= 4) return false;
+  // The drive selected, the motors as they are: a motor started here would
+  // let the next write skip its spin-up wait. Interrupts off, so that the
+  // timer's motor stop cannot select another drive in between.
+  platform::DisableInterrupts();
+  const uint8_t motors = platform::BiosDataByte(platform::bios_data::kMotorStatus) & 0x0F;
+  platform::PortOut(kDigitalOutput,
+                    static_cast<uint8_t>((motors << 4) + kDmaGate + kNotReset + drive));
+  const bool changed = (platform::PortIn(kDigitalInput) & kDiskChange) != 0;
+  platform::EnableInterrupts();
+  return changed;
+}
+
+uint8_t ClearDiskChange(uint8_t drive) {
+  g_state.status = status::kSuccess;
+  if (drive >= 4) {
+    g_state.status = status::kBadRequest;
+    return g_state.status;
+  }
+  StartMotor(drive, false);
+  // Out to cylinder 1 and back: wherever the head stood, it steps at least
+  // once, and the step is what takes the line down (the BIOS does the same).
+  if (!Abandoned(SeekCylinder(drive, 1))) SeekCylinder(drive, 0);
+  platform::SetBiosDataByte(platform::bios_data::kMotorCountdown, g_state.params.motorOffTicks);
+  return g_state.status;
 }
 
 uint8_t ResetController(uint8_t rateCode) {

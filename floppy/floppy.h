@@ -56,6 +56,16 @@ bool HandlerInstalled();
 void InstallIrqHandler();
 void RestoreIrqHandler();
 
+// The drive's disk-change line (digital input register, bit 7), read with
+// the drive selected and the motors left as they are: raised since a disk
+// was taken out or put in, until the head steps with a disk in the drive. A
+// drive without a change line (360K) reads as changed for good.
+bool DiskChanged(uint8_t drive);
+// Steps the head out to cylinder 1 and back to 0, which takes a raised
+// change line down when a disk is in the drive. Inside InstallIrqHandler /
+// RestoreIrqHandler, as the transfers; returns FloppyStatus.
+uint8_t ClearDiskChange(uint8_t drive);
+
 // Each returns FloppyStatus; countDone is the number of sectors done.
 uint8_t ResetController(uint8_t rateCode);
 uint8_t VerifySectors(uint8_t drive, uint8_t cylinder, uint8_t head, uint8_t firstSector,

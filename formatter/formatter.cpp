@@ -6,6 +6,7 @@
 #include "floppy/floppy.h"
 #include "floppy/track_formatting.h"
 #include "formatter/command_line.h"
+#include "formatter/system_track.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -27,21 +28,6 @@ constexpr uint8_t kRate250 = 2;  // in a 300 rpm drive
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kProgressPerLine = 40;
 constexpr uint8_t kLabelLength = trdos::kNameLength;
-constexpr uint16_t kInfoOffset =
-    trdos::kInfoSector * trdos::kSectorBytes + trdos::kDiskInfoOffset;  // 0x8E1
-
-struct Format {
-  uint8_t cylinders;
-  uint8_t sides;
-  uint8_t diskType;
-  uint16_t freeSectors;  // all but the 16 sectors of logical track 0
-};
-// By FormatChoice; MAX is replaced before it is looked up.
-constexpr Format kFormats[kFormatChoices] = {{0, 0, 0, 0},
-                                             {40, 1, 0x19, 624},
-                                             {40, 2, 0x17, 1264},
-                                             {80, 1, 0x18, 1264},
-                                             {80, 2, 0x16, 2544}};
 
 struct State {
   uint8_t targetDrive;
@@ -100,7 +86,7 @@ void FormatDisk(const Build& build) {
                                ? FormatChoice::Double80
                                : FormatChoice::Double40;
   }
-  const Format& format = kFormats[static_cast<uint8_t>(g_state.formatChoice)];
+  const DiskFormat& format = FormatOf(g_state.formatChoice);
   floppy::SetDoubleStep(false);
   if (g_state.driveClass == DriveClass::HighDensity525) {
     // A 40-track disk lies on every second cylinder of the 80-track drive.
@@ -147,27 +133,15 @@ void FormatDisk(const Build& build) {
 
 void WriteSystemTrack() {
   if (g_state.formatAborted) return;
-  const Format& format = kFormats[static_cast<uint8_t>(g_state.formatChoice)];
-  uint8_t* track = floppy::TrackBuffer();
-  std::memset(track, 0, floppy::kTrackBytes);
-  trdos::DiskInfo info;
-  std::memset(&info, 0, sizeof info);
-  info.firstFreeSector = 0;
-  info.firstFreeTrack = 1;
-  info.diskType = format.diskType;
-  info.freeSectors.Set(format.freeSectors);
-  info.trdosId = trdos::kTrdosId;
-  std::memset(info.blanks, ' ', sizeof info.blanks);
-
   // Keys typed during the last track would otherwise become the label.
   errors::DiscardWaitingKeys();
   platform::WriteText("Enter volume name: ");
-  char label[kLabelLength + 1];
-  const uint16_t length = platform::ReadLine(label, kLabelLength);
-  std::memset(info.diskLabel, ' ', kLabelLength);
-  std::memcpy(info.diskLabel, label, length);
-
-  std::memcpy(track + kInfoOffset, &info, sizeof info);
+  char typed[kLabelLength + 1];
+  const uint16_t length = platform::ReadLine(typed, kLabelLength);
+  char label[kLabelLength];
+  std::memset(label, ' ', kLabelLength);
+  std::memcpy(label, typed, length);
+  BuildSystemTrack(floppy::TrackBuffer(), FormatOf(g_state.formatChoice), label);
   floppy::WriteTrackChecked(g_state.targetDrive, RateCode(), 0, 0);
   if (floppy::TrackStatus() != floppy::track_status::kSuccess) g_state.formatAborted = true;
 }

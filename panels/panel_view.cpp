@@ -4,6 +4,7 @@
 #include "panels/pc_listing.h"
 #include "panels/trdos_listing.h"
 #include "platform/console.h"
+#include "platform/runtime.h"
 #include "platform/windows.h"
 #include "shell/colour_scheme.h"
 
@@ -31,13 +32,33 @@ void PaintBar(uint8_t fore, uint8_t back) {
   platform::WriteCells(row, 1, cells, width);
 }
 
-void WriteSeparator(uint8_t character) {
+// The line above the status row; over it, in the PC-DOS panel, a note when
+// the directory held more entries than its list.
+void WriteSeparator(uint8_t panel, uint8_t character) {
   const shell::ColourScheme& c = shell::Colours();
-  const uint8_t width = InnerWidth(ActiveWindow());
+  const uint8_t width = InnerWidth(PanelWindow(panel));
   platform::SetTextColour(c.panelFore);
   platform::SetBackColour(c.panelBack);
   platform::GotoXY(1, kSeparatorRow);
   for (uint8_t i = 0; i < width; ++i) platform::WriteChar(static_cast<char>(character));
+  const uint16_t listed = GetPanel(kPcPanel).count;
+  if (panel != kPcPanel || PcEntriesFound() <= listed) return;
+  char note[48];
+  uint16_t n = 0;
+  auto add = [&note, &n](const char* text) {
+    while (*text != 0 && n < sizeof note - 1) note[n++] = *text++;
+    note[n] = 0;
+  };
+  char number[11];
+  add(" List cut: shows ");
+  platform::UnsignedToText(listed, 0, number, sizeof number);
+  add(number);
+  add(" of ");
+  platform::UnsignedToText(PcEntriesFound(), 0, number, sizeof number);
+  add(number);
+  add(" entries ");
+  platform::GotoXY(static_cast<uint8_t>(n < width ? (width - n) / 2 + 1 : 1), kSeparatorRow);
+  platform::WriteText(note);
 }
 
 }  // namespace
@@ -68,6 +89,7 @@ void RefreshPanel(uint8_t panel) {
   platform::SelectWindow(window);
   RereadPanel(panel);
   DrawPanelLines(panel, kFirstEntryRow, 0, kEntryRows);
+  WriteSeparator(panel, panel == ActivePanel() ? kDoubleLine : kSingleLine);
   const shell::ColourScheme& c = shell::Colours();
   platform::SetTextColour(c.panelFore);
   platform::SetBackColour(c.panelBack);
@@ -98,7 +120,7 @@ void ActivatePanel() {
   const shell::ColourScheme& c = shell::Colours();
   platform::ShowOnTop(ActiveWindow());
   platform::SetFrame(ActiveWindow(), platform::kDoubleFrame, c.panelFore, c.panelBack);
-  WriteSeparator(kDoubleLine);
+  WriteSeparator(ActivePanel(), kDoubleLine);
   ShowCursorBar();
 }
 
@@ -106,7 +128,7 @@ void DeactivatePanel() {
   const shell::ColourScheme& c = shell::Colours();
   platform::SelectWindow(ActiveWindow());
   platform::SetFrame(ActiveWindow(), platform::kSingleFrame, c.panelFore, c.panelBack);
-  WriteSeparator(kSingleLine);
+  WriteSeparator(ActivePanel(), kSingleLine);
   HideCursorBar();
 }
 

@@ -1,7 +1,10 @@
 #include "panels/pc_listing.h"
 
+#include "errors/error_messages.h"
+#include "panels/current_path.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/runtime.h"
 #include "platform/windows.h"
@@ -12,8 +15,12 @@ namespace {
 
 // Read-only, archive and directory: no hidden or system entries, no label.
 constexpr uint8_t kSearchMask = 0x31;
-// A list lives in one heap block of at most 64 KB.
-constexpr uint16_t kMaxEntries = static_cast<uint16_t>(65535u / sizeof(PcEntry));
+// DOS's answer when the critical-error handler failed a device error: the
+// user has been asked already.
+constexpr uint16_t kFailOnInt24 = 83;
+
+// Entries the directory held at the last reading, listed or not.
+uint32_t g_found = 0;
 
 bool IsDot(const char* name) {
   return name[0] == '.' && name[1] == 0;
@@ -36,14 +43,102 @@ void SwapEntries(uint16_t a, uint16_t b) {
   Entries()[b - 1] = t;
 }
 
-uint16_t CountEntries() {
-  platform::SearchRecord record;
+// A search that found nothing has read the directory; any other failure
+// means the directory has gone or cannot be read.
+bool Unreadable(uint16_t code) {
+  return code != 0 && code != platform::dos_error::kNoMoreFiles &&
+         code != platform::dos_error::kFileNotFound;
+}
+
+void Store(PcEntry& e, const platform::SearchRecord& record) {
+  e.attribute = record.attribute;
+  e.time = record.time;
+  e.date = record.date;
+  e.size = record.size;
+  for (int i = 0; i < 13; ++i) e.name[i] = record.name[i];
+  e.name[12] = 0;
+}
+
+// Entries as one pass finds them, in chunks taken as they fill, so that
+// the directory is read once and no more memory is held than it needs.
+constexpr uint16_t kChunkEntries = 64;
+struct Chunk {
+  Chunk* next;
+  PcEntry entries[kChunkEntries];
+};
+struct EntryRun {
+  Chunk* first = nullptr;
+  Chunk* last = nullptr;
   uint16_t count = 0;
-  for (uint16_t error = platform::FindFirst("*.*", kSearchMask, record); error == 0;
-       error = platform::FindNext(record)) {
-    if (!IsDot(record.name) && count < kMaxEntries) ++count;
+  uint16_t capacity = 0;
+};
+
+void Append(EntryRun& run, const platform::SearchRecord& record) {
+  if (run.count == run.capacity) {
+    auto* chunk = static_cast<Chunk*>(platform::Allocate(sizeof(Chunk)));
+    chunk->next = nullptr;
+    if (run.last != nullptr) {
+      run.last->next = chunk;
+    } else {
+      run.first = chunk;
+    }
+    run.last = chunk;
+    run.capacity = static_cast<uint16_t>(run.capacity + kChunkEntries);
   }
-  return count;
+  Store(run.last->entries[run.count % kChunkEntries], record);
+  ++run.count;
+}
+
+void CopyOut(const EntryRun& run, PcEntry* out) {
+  uint16_t i = 0;
+  for (const Chunk* c = run.first; c != nullptr && i < run.count; c = c->next) {
+    for (uint16_t k = 0; k < kChunkEntries && i < run.count; ++k) out[i++] = c->entries[k];
+  }
+}
+
+void Free(EntryRun& run) {
+  for (Chunk* c = run.first; c != nullptr;) {
+    Chunk* next = c->next;
+    platform::Release(c);
+    c = next;
+  }
+  run = EntryRun{};
+}
+
+// One pass over the current directory: directories and files apart. When
+// the list is full a directory takes the place of the file found last and
+// further files are left out, so that every subdirectory stays reachable.
+// Counts every entry in g_found; answers the code of find first.
+uint16_t ReadEntries(EntryRun& dirs, EntryRun& files) {
+  Free(dirs);
+  Free(files);
+  g_found = 0;
+  platform::SearchRecord record;
+  const uint16_t first = platform::FindFirst("*.*", kSearchMask, record);
+  for (uint16_t error = first; error == 0; error = platform::FindNext(record)) {
+    if (IsDot(record.name)) continue;
+    if (g_found != 0xFFFFFFFFu) ++g_found;
+    const bool directory = (record.attribute & platform::attribute::kDirectory) != 0;
+    if (dirs.count + files.count == kMaxPcEntries) {
+      if (!directory || files.count == 0) continue;
+      --files.count;
+    }
+    Append(directory ? dirs : files, record);
+  }
+  return first;
+}
+
+// The panel's list: one block of exactly the entries read.
+void KeepEntries(const EntryRun& dirs, const EntryRun& files) {
+  Panel& p = GetPanel(kPcPanel);
+  const auto count = static_cast<uint16_t>(dirs.count + files.count);
+  if (count == 0) return;
+  auto* entries =
+      static_cast<PcEntry*>(platform::Allocate(count * static_cast<uint32_t>(sizeof(PcEntry))));
+  CopyOut(dirs, entries);
+  CopyOut(files, entries + dirs.count);
+  p.entries = entries;
+  p.count = count;
 }
 
 void TwoDigits(uint16_t value, char* out, char leading) {
@@ -55,32 +150,41 @@ void TwoDigits(uint16_t value, char* out, char leading) {
 
 void ReadPcDirectory() {
   ReleaseList(kPcPanel);
-  Panel& p = GetPanel(kPcPanel);
+  EntryRun dirs;
+  EntryRun files;
+  uint16_t code = ReadEntries(dirs, files);
+  if (Unreadable(code) && code != kFailOnInt24) {
+    // The directory went away or shut the program out: say so, then list
+    // the nearest one above it that can still be read.
+    errors::ShowDosError(code);
+    PathText path;
+    GetCurrentPath(path);
+    while (Unreadable(code) && code != kFailOnInt24 && EnterDirectoryAbove(path)) {
+      code = ReadEntries(dirs, files);
+    }
+  }
+  KeepEntries(dirs, files);
+  Free(dirs);
+  Free(files);
+  const Panel& p = GetPanel(kPcPanel);
+  if (p.count > 1) platform::Sort(p.count, LessByIndex, SwapEntries);
+}
 
-  const uint16_t counted = CountEntries();
-  if (counted == 0) return;
-  p.entries = platform::Allocate(counted * static_cast<uint32_t>(sizeof(PcEntry)));
-  // The directory may change between the passes: the list holds exactly
-  // what the second pass stored, never an unfilled entry.
-  platform::SearchRecord record;
-  uint16_t stored = 0;
-  for (uint16_t error = platform::FindFirst("*.*", kSearchMask, record);
-       error == 0 && stored < counted; error = platform::FindNext(record)) {
-    if (IsDot(record.name)) continue;
-    PcEntry& e = Entries()[stored++];
-    e.attribute = record.attribute;
-    e.time = record.time;
-    e.date = record.date;
-    e.size = record.size;
-    for (int i = 0; i < 13; ++i) e.name[i] = record.name[i];
-    e.name[12] = 0;
+uint32_t PcEntriesFound() {
+  return g_found;
+}
+
+bool EnterDirectoryAbove(PathText& path) {
+  constexpr uint16_t kRootLength = 3;  // "C:\"
+  for (;;) {
+    uint16_t cut = 0;
+    while (cut < kPathLength && path[cut] != 0) ++cut;
+    if (cut <= kRootLength) return false;
+    while (cut > kRootLength && path[cut - 1] != '\\') --cut;
+    path[cut > kRootLength ? cut - 1 : kRootLength] = 0;
+    platform::ChangeDirectory(path);
+    if (platform::FileError() == 0) return true;
   }
-  p.count = stored;
-  if (stored == 0) {
-    ReleaseList(kPcPanel);
-    return;
-  }
-  if (stored > 1) platform::Sort(stored, LessByIndex, SwapEntries);
 }
 
 bool EntryLess(const PcEntry& a, const PcEntry& b) {

@@ -12,6 +12,18 @@ struct FileHandle {
   bool open = false;
 };
 
+// The handles DOS opens for every program: its standard input, output and
+// error, which a program run from a script reads and writes.
+inline FileHandle StandardInput() {
+  return FileHandle{0, true};
+}
+inline FileHandle StandardOutput() {
+  return FileHandle{1, true};
+}
+inline FileHandle StandardError() {
+  return FileHandle{2, true};
+}
+
 void SetFileAutoStop(bool on);
 uint16_t FileError();
 
@@ -29,6 +41,9 @@ void CloseFile(FileHandle& file);
 uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count);
 void WriteFile(FileHandle& file, const void* buffer, uint16_t count);
 void WriteFileByte(FileHandle& file, uint8_t value);
+// CR LF into a file; on a standard handle that is a character device, the
+// line end the device takes (CR LF on DOS, the host's own where the
+// platform runs on one).
 void WriteFileLineEnd(FileHandle& file);
 // One byte; 26 at the end of the file.
 uint8_t ReadFileByte(FileHandle& file);

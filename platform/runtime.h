@@ -31,6 +31,14 @@ uint8_t ParamCount();
 // is no such parameter.
 bool ParamStr(uint8_t index, char* out, uint16_t capacity);
 
+// The program's arguments one by one, as the command line gave them: on DOS
+// the command tail split at blanks and tabs, a run in double quotes kept
+// whole; on a host, the host's own arguments unchanged. ArgumentText copies
+// argument i (1-based) as a zero-terminated text; false when there is no
+// such argument or it does not fit into capacity bytes.
+uint16_t ArgumentCount();
+bool ArgumentText(uint16_t index, char* out, uint16_t capacity);
+
 // Writes value in decimal, right-aligned in width columns (0: as many as it
 // needs), zero-terminated. Returns the number of characters written.
 uint16_t UnsignedToText(uint32_t value, uint8_t width, char* out, uint16_t capacity);

@@ -1,5 +1,8 @@
 // F3: the command interpreter on a plain screen until the user types EXIT.
+#include "errors/error_messages.h"
 #include "panels/current_path.h"
+#include "panels/panels.h"
+#include "panels/pc_listing.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/files.h"
@@ -51,16 +54,25 @@ void DosShell() {
   platform::WriteText("Type EXIT to return to Plovex program");
   platform::WriteLineEnd();
   char comspec[66];
+  panels::PathText path;
+  bool changedBack = true;
   if (GetEnvironmentVariable("COMSPEC", comspec)) {
     platform::SetFileAutoStop(true);
-    panels::PathText path;
     panels::GetCurrentPath(path);
     platform::Execute(comspec, "");
-    platform::ChangeDirectory(path);
+    // The directory may have gone while the shell ran: that is reported
+    // and mended below, it does not end the program.
     platform::SetFileAutoStop(false);
+    platform::ChangeDirectory(path);
+    changedBack = platform::FileError() == 0;
   }
   platform::ClearWindow();
   platform::HideWindow(screen);
+  if (!changedBack) {
+    errors::DosResultOk();
+    panels::EnterDirectoryAbove(path);
+    panels::RefreshPanel(panels::kPcPanel);
+  }
 }
 
 }  // namespace shell

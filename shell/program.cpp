@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "errors/critical_error.h"
+#include "errors/error_messages.h"
 #include "floppy/floppy.h"
 #include "panels/current_path.h"
 #include "panels/panels.h"
@@ -46,6 +47,15 @@ void RestoreOnExit() {
     platform::ChangeDirectory(g_startupDirectory);
   }
   if (g_previousTermination != nullptr) g_previousTermination();
+}
+
+// A command met a disk changed under it and stopped without writing to it:
+// the user hears why, and the TR-DOS panel shows the disk that is there.
+void ReportDiskChange() {
+  char text[] = "Disk in drive A: was changed";
+  text[14] = static_cast<char>('A' + trdos::CurrentDrive());
+  errors::ShowErrorText(text);
+  panels::RefreshPanel(panels::kTrDosPanel);
 }
 
 void WriteBanner() {
@@ -120,6 +130,7 @@ void PlovexMain() {
   DrawKeyBar();
   do {
     DoCommand();
+    if (trdos::DiskChangePending()) ReportDiskChange();
   } while (!QuitFlag());
 }
 

@@ -19,6 +19,7 @@ else
   # The DOS programs' tests run them under DOSBox.
   command -v dosbox >/dev/null || need+=(dosbox)
   [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+  [ -f /usr/include/term.h ] || need+=(libncurses-dev)
   [ -d /usr/src/googletest ] || [ -f /usr/lib/x86_64-linux-gnu/libgtest.a ] || need+=(googletest)
 fi
 if [ ${#need[@]} -gt 0 ]; then

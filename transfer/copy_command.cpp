@@ -5,14 +5,6 @@
 
 namespace transfer {
 
-namespace {
-
-// The Tasword copy converts text between the disk accesses; the motor keeps
-// running meanwhile instead of stopping after every chunk.
-constexpr uint8_t kTaswordMotorOffTicks = 90;
-
-}  // namespace
-
 void CopyArchive() {
   CopyFile(CopyMode::Archive);
 }

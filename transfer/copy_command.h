@@ -3,15 +3,9 @@
 // or from the PC-DOS panel onto the TR-DOS disk, in one of three modes.
 #pragma once
 
-#include <cstdint>
+#include "transfer/copy_mode.h"
 
 namespace transfer {
-
-enum class CopyMode : uint8_t {
-  Archive = 0,      // the sectors behind a header that keeps the catalogue data
-  Transparent = 1,  // the bytes alone
-  Tasword = 2,      // text between Tasword's 64-column lines and PC lines
-};
 
 // The commands of F5, Shift+F5 and Alt+F5.
 void CopyArchive();

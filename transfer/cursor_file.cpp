@@ -22,10 +22,6 @@ const panels::PcEntry* CursorPcFile() {
   return e;
 }
 
-uint16_t FindFileAgain(const trdos::EntryHead& head) {
-  return trdos::FindEntryBytes(head.type, head.name);
-}
-
 void FileGoneFromDisk() {
   trdos::CloseCatalogue(false);
   panels::RedrawPanel();

@@ -18,15 +18,9 @@ bool CursorTrDosFile(trdos::EntryHead& head);
 // a directory.
 const panels::PcEntry* CursorPcFile();
 
-// After ReadCatalogue: the index of that file on the disk now in the drive,
-// found by its 8 name bytes as they stand and its type (the first entry
-// alike, as the layer's own look-ups take it). kNoEntry when the disk no
-// longer holds it: it was changed without a reread.
-uint16_t FindFileAgain(const trdos::EntryHead& head);
-
-// What a command does when FindFileAgain fails: it closes the catalogue
-// without writing and rereads the TR-DOS panel, so that the panel shows the
-// disk that is there.
+// What a command does when the disk no longer holds the file under the
+// cursor (found_again.h): it closes the catalogue without writing and
+// rereads the TR-DOS panel, so that the panel shows the disk that is there.
 void FileGoneFromDisk();
 
 // A TR-DOS name of 8 characters as the dialogs edit it, with a zero byte

@@ -11,14 +11,13 @@
 #include "transfer/file_dialogs.h"
 #include "transfer/pc_names.h"
 #include "transfer/rename_delete.h"
-#include "trdos/file_operations.h"
-#include "trdos/trdos.h"
+#include "transfer/trdos_changes.h"
 
 namespace transfer {
 
 namespace {
 
-void DeleteTrDosFile() {
+void DeleteOnTrDosPanel() {
   trdos::EntryHead head;
   if (!CursorTrDosFile(head)) return;
 
@@ -33,23 +32,13 @@ void DeleteTrDosFile() {
     return;
   }
 
-  trdos::ReadCatalogue(panels::TrDosDrive());
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
-    platform::CloseWindow(dialog);
-    return;
-  }
-  const uint16_t index = FindFileAgain(head);
-  if (index == trdos::kNoEntry) {
-    platform::CloseWindow(dialog);
-    FileGoneFromDisk();
-    return;
-  }
-  // The entry is marked and counted; its sectors stay until a squeeze.
-  trdos::DeleteEntryAt(index);
-  trdos::CloseCatalogue(true);
+  const ChangeOutcome outcome = DeleteTrDosFile(panels::TrDosDrive(), head, PanelDialogue());
   platform::CloseWindow(dialog);
-  panels::RedrawPanel();
+  if (outcome == ChangeOutcome::FileGone) {
+    FileGoneFromDisk();
+  } else if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::WriteFailed) {
+    panels::RedrawPanel();
+  }
 }
 
 void DeletePcFile() {
@@ -78,7 +67,7 @@ void DeletePcFile() {
 
 void DeleteFile() {
   if (panels::ActivePanel() == panels::kTrDosPanel) {
-    DeleteTrDosFile();
+    DeleteOnTrDosPanel();
   } else {
     DeletePcFile();
   }

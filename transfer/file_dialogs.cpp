@@ -44,4 +44,14 @@ void WriteTrDosFileName(const trdos::EntryHead& head) {
   platform::WriteChar('>');
 }
 
+void BuildDisplayPath(const char* name, char (&result)[kDisplayPathCapacity]) {
+  panels::PathText path;
+  panels::GetCurrentPath(path);
+  uint16_t out = 0;
+  for (uint16_t i = 0; path[i] != 0; ++i) result[out++] = path[i];
+  if (out == 0 || result[out - 1] != '\\') result[out++] = '\\';
+  for (uint16_t i = 0; name[i] != 0 && out + 1 < kDisplayPathCapacity; ++i) result[out++] = name[i];
+  result[out] = 0;
+}
+
 }  // namespace transfer

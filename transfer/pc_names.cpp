@@ -1,6 +1,5 @@
 #include "transfer/pc_names.h"
 
-#include "panels/current_path.h"
 #include "platform/dos.h"
 
 namespace transfer {
@@ -102,7 +101,8 @@ void DefaultName(const char* path, const char name[8], char type, bool archive, 
                  uint16_t capacity) {
   Component c = BuildComponent(name, type, archive);
   uint16_t prefix = Length(path);
-  const bool separator = prefix == 0 || path[prefix - 1] != '\\';
+  // An empty path gives the bare name, of the current directory.
+  const bool separator = prefix > 0 && path[prefix - 1] != '\\';
   if (separator) ++prefix;
   if (prefix >= capacity) prefix = 0;  // the name alone, in the current directory
   FitComponent(c, static_cast<uint16_t>(capacity - prefix));
@@ -134,16 +134,6 @@ void ArchiveFileName(const char* path, const char name[8], char type, char* resu
 void PlainFileName(const char* path, const char name[8], char type, char* result,
                    uint16_t capacity) {
   DefaultName(path, name, type, false, result, capacity);
-}
-
-void BuildDisplayPath(const char* name, char (&result)[kDisplayPathCapacity]) {
-  panels::PathText path;
-  panels::GetCurrentPath(path);
-  uint16_t out = 0;
-  for (uint16_t i = 0; path[i] != 0; ++i) result[out++] = path[i];
-  if (out == 0 || result[out - 1] != '\\') result[out++] = '\\';
-  for (uint16_t i = 0; name[i] != 0 && out + 1 < kDisplayPathCapacity; ++i) result[out++] = name[i];
-  result[out] = 0;
 }
 
 uint16_t FolderPartLength(const char* path) {

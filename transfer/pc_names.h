@@ -1,6 +1,6 @@
-// Names on the PC-DOS side: the default names of the copies to PC-DOS, the
-// display path of a PC file, and the temporary names under which a file is
-// written or parked before it takes its real name.
+// Names on the PC-DOS side: the default names of the copies to PC-DOS and
+// the temporary names under which a file is written or parked before it
+// takes its real name.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@ namespace transfer {
 inline constexpr uint16_t kPcPathLength = 65;
 using PcPath = char[kPcPathLength + 1];
 
-// The default PC name of an archive file: path (zero-terminated), a
-// backslash unless the path ends in one, the 8-byte catalogue name without
+// The default PC name of an archive file: path (zero-terminated; an empty
+// one gives the bare name, of the current directory), a backslash unless
+// the path ends in one, the 8-byte catalogue name without
 // its trailing blanks, ".$" and the type letter (C:\WORK\HELLO.$B). The
 // result is a text array of the given capacity (65 for a PC path):
 // zero-terminated when shorter.
@@ -38,12 +39,6 @@ void ArchiveFileName(const char* path, const char name[8], char type, char* resu
 void PlainFileName(const char* path, const char name[8], char type, char* result,
                    uint16_t capacity);
 
-// The current drive and directory, a backslash unless that ends in one, and
-// the name: how the rename and delete dialogs name a file of the current
-// directory. Up to 79 characters; the result holds 80 bytes.
-inline constexpr uint16_t kDisplayPathCapacity = 80;
-void BuildDisplayPath(const char* name, char (&result)[kDisplayPathCapacity]);
-
 // How many characters of a DOS path name its folder: up to and including
 // its last "\", "/" or drive colon (0 for a bare name).
 uint16_t FolderPartLength(const char* path);
@@ -51,8 +46,10 @@ uint16_t FolderPartLength(const char* path);
 // A temporary name in the folder of `path` (its folder part followed by a
 // valid 8.3 name that no entry of that folder has, hidden, system and
 // directory entries included, and that is not the name part of `path`).
-// Returns 0, or the DOS error code of the search that failed.
-inline constexpr uint16_t kTemporaryPathCapacity = 80;
+// Returns 0, or the DOS error code of the search that failed. The result
+// holds the folder parts of long paths too, as plvfile takes them from its
+// command line: up to 247 characters of folder and the 12 of the name.
+inline constexpr uint16_t kTemporaryPathCapacity = 260;
 uint16_t FreeTemporaryName(const char* path, char (&result)[kTemporaryPathCapacity]);
 
 }  // namespace transfer

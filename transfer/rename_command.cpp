@@ -11,14 +11,13 @@
 #include "transfer/file_dialogs.h"
 #include "transfer/pc_names.h"
 #include "transfer/rename_delete.h"
-#include "trdos/file_operations.h"
-#include "trdos/trdos.h"
+#include "transfer/trdos_changes.h"
 
 namespace transfer {
 
 namespace {
 
-void RenameTrDosFile() {
+void RenameOnTrDosPanel() {
   trdos::EntryHead head;
   if (!CursorTrDosFile(head)) return;
   TrDosName name;
@@ -37,37 +36,13 @@ void RenameTrDosFile() {
   }
   shell::PadRight(name, kTrDosNameLength);
 
-  trdos::ReadCatalogue(panels::TrDosDrive());
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
-    platform::CloseWindow(dialog);
-    return;
-  }
-  const uint16_t index = FindFileAgain(head);
-  if (index == trdos::kNoEntry) {
-    platform::CloseWindow(dialog);
-    FileGoneFromDisk();
-    return;
-  }
-  const uint16_t other = trdos::FindEntry(head.type, name);
-  if (other != trdos::kNoEntry) {
-    // The name may be the file's own: asked all the same, it changes nothing.
-    if (!shell::AskOverwrite(name, kTrDosNameLength) || other == index) {
-      trdos::CloseCatalogue(false);
-      platform::CloseWindow(dialog);
-      return;
-    }
-    trdos::DeleteEntryAt(other);
-  }
-  trdos::RenameEntryAt(index, name);
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
-    platform::CloseWindow(dialog);
-    return;
-  }
-  trdos::CloseCatalogue(true);
+  const ChangeOutcome outcome = RenameTrDosFile(panels::TrDosDrive(), head, name, PanelDialogue());
   platform::CloseWindow(dialog);
-  panels::RedrawPanel();
+  if (outcome == ChangeOutcome::FileGone) {
+    FileGoneFromDisk();
+  } else if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::WriteFailed) {
+    panels::RedrawPanel();
+  }
 }
 
 // Whether a rename onto an existing name changed the directory.
@@ -146,7 +121,7 @@ void RenamePcFile() {
 
 void RenameFile() {
   if (panels::ActivePanel() == panels::kTrDosPanel) {
-    RenameTrDosFile();
+    RenameOnTrDosPanel();
   } else {
     RenamePcFile();
   }

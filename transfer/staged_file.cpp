@@ -1,6 +1,5 @@
 #include "transfer/staged_file.h"
 
-#include "errors/error_messages.h"
 #include "platform/runtime.h"
 
 namespace transfer {
@@ -23,16 +22,17 @@ void InitStagedFiles() {
   g_previousTermination = platform::InstallTerminationProc(RemoveUnfinished);
 }
 
-bool BeginStagedFile(StagedFile& staged, const char* target) {
+bool BeginStagedFile(StagedFile& staged, const char* target, const Dialogue& dialogue) {
   staged.target = target;
   staged.file = platform::FileHandle{};
+  staged.dialogue = &dialogue;
   const uint16_t code = FreeTemporaryName(target, staged.temporary);
   if (code != 0) {
-    errors::ShowDosError(code);
+    dialogue.fileFailed(code);
     return false;
   }
   platform::CreateFile(staged.file, staged.temporary);
-  if (!errors::DosResultOk()) return false;
+  if (!dialogue.fileResultOk()) return false;
   g_unfinished = &staged;
   return true;
 }
@@ -45,13 +45,14 @@ void DiscardStagedFile(StagedFile& staged) {
 }
 
 bool FinishStagedFile(StagedFile& staged) {
+  const Dialogue& dialogue = *staged.dialogue;
   platform::CloseFile(staged.file);
-  if (!errors::DosResultOk()) {
+  if (!dialogue.fileResultOk()) {
     DiscardStagedFile(staged);
     return false;
   }
   const bool existed = platform::FileExists(staged.target);
-  if (!errors::DosResultOk()) {
+  if (!dialogue.fileResultOk()) {
     DiscardStagedFile(staged);
     return false;
   }
@@ -61,18 +62,18 @@ bool FinishStagedFile(StagedFile& staged) {
   if (existed) {
     const uint16_t code = FreeTemporaryName(staged.target, parked);
     if (code != 0) {
-      errors::ShowDosError(code);
+      dialogue.fileFailed(code);
       DiscardStagedFile(staged);
       return false;
     }
     platform::RenameFile(staged.target, parked);
-    if (!errors::DosResultOk()) {
+    if (!dialogue.fileResultOk()) {
       DiscardStagedFile(staged);
       return false;
     }
   }
   platform::RenameFile(staged.temporary, staged.target);
-  if (!errors::DosResultOk()) {
+  if (!dialogue.fileResultOk()) {
     if (existed) platform::RenameFile(parked, staged.target);
     DiscardStagedFile(staged);
     return false;
@@ -80,9 +81,9 @@ bool FinishStagedFile(StagedFile& staged) {
   g_unfinished = nullptr;
   if (!existed) return true;
   // The copy is in place; an old file that cannot be erased stays under its
-  // parked name, its box shown.
+  // parked name, its failure told.
   platform::EraseFile(parked);
-  errors::DosResultOk();
+  dialogue.fileResultOk();
   return true;
 }
 

@@ -12,11 +12,12 @@
 // A sudden end between the two renames leaves both files, each whole, under
 // temporary names.
 //
-// Each operation shows the DOS error box of a failure itself and answers
+// Each operation tells a failure through the dialogue itself and answers
 // false.
 #pragma once
 
 #include "platform/files.h"
+#include "transfer/dialogue.h"
 #include "transfer/pc_names.h"
 
 namespace transfer {
@@ -25,6 +26,7 @@ struct StagedFile {
   const char* target;                      // the caller's name, zero-terminated
   char temporary[kTemporaryPathCapacity];  // where the data goes meanwhile
   platform::FileHandle file;
+  const Dialogue* dialogue;
 };
 
 // Once at start-up, after the main body's termination handler: when the
@@ -34,7 +36,7 @@ struct StagedFile {
 void InitStagedFiles();
 
 // Creates the new file; it is open for writing afterwards.
-bool BeginStagedFile(StagedFile& staged, const char* target);
+bool BeginStagedFile(StagedFile& staged, const char* target, const Dialogue& dialogue);
 // Closes and erases the new file; the target stays as it was.
 void DiscardStagedFile(StagedFile& staged);
 // Closes the new file and gives it the target's name.

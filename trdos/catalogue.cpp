@@ -26,6 +26,8 @@ uint8_t g_currentDrive = 0;
 bool g_loaded = false;
 bool g_dirty = false;
 bool g_readWhole = false;
+bool g_changed = false;      // the disk was changed under the command
+bool g_typeUnknown = false;  // the loaded catalogue's disk type byte
 
 uint8_t* SectorBytes(CatalogueImage& image, uint8_t sector) {
   return reinterpret_cast<uint8_t*>(&image) + sector * kSectorBytes;
@@ -147,7 +149,19 @@ CatalogueImage& Cache() {
   return g_cache;
 }
 void MarkDirty() {
-  g_dirty = true;
+  if (!g_changed) g_dirty = true;
+}
+
+bool WritesRefused(uint8_t drive) {
+  return g_loaded && g_typeUnknown && drive == g_currentDrive;
+}
+
+void NoteDiskChanged(uint8_t drive) {
+  g_changed = true;
+  g_dirty = false;
+  g_cache = g_asOnDisk;
+  ClearDiskKind(drive);
+  floppy::SetDoubleStep(false);
 }
 
 void ResetCatalogue() {
@@ -157,6 +171,8 @@ void ResetCatalogue() {
   g_loaded = false;
   g_dirty = false;
   g_readWhole = false;
+  g_changed = false;
+  g_typeUnknown = false;
 }
 
 const CatalogueImage& OnDisk() {
@@ -213,11 +229,19 @@ bool CatalogueLoaded() {
 bool CatalogueDirty() {
   return g_dirty;
 }
+bool DiskChangePending() {
+  return g_changed;
+}
+bool DiskTypeKnown() {
+  return g_loaded && !g_typeUnknown;
+}
 
 void ReadCatalogue(uint8_t drive) {
   g_currentDrive = drive;
   g_dirty = false;
   g_loaded = false;
+  g_changed = false;
+  g_typeUnknown = false;
   // Read as one side, so that sectors 0-8 lie on cylinder 0, head 0 whatever
   // the disk; for drives beyond the table the read itself reports 21.
   SetDiskKind(drive, DiskKind::Cyl40Sides1);
@@ -227,7 +251,7 @@ void ReadCatalogue(uint8_t drive) {
   // disk's catalogue (or a copy's data) as this one's.
   std::memset(TransferBuffer(), 0, kCatalogueBytes);
   const uint32_t ignored = internal::IgnoredSectors();
-  ReadBytes(drive, 0, kCatalogueBytes, TransferBuffer());
+  internal::ReadCatalogueSectors(drive, TransferBuffer());
   g_readWhole = internal::IgnoredSectors() == ignored;
   std::memcpy(&g_cache, TransferBuffer(), kCatalogueBytes);
   g_asOnDisk = g_cache;
@@ -235,11 +259,17 @@ void ReadCatalogue(uint8_t drive) {
   if (TrdosStatus() != status::kSuccess) return;
 
   const DiskInfo& info = g_cache.infoSector.info;
-  const DiskKind kind = KindOfDiskType(info.diskType);
-  if (info.trdosId != kTrdosId || kind == DiskKind::None) {
+  if (info.trdosId != kTrdosId) {
     internal::SetStatus(status::kNotTrdosDisk);
     return;
   }
+  DiskKind kind = KindOfDiskType(info.diskType);
+  // Other programs leave disks with the TR-DOS id and a type byte TR-DOS
+  // never writes (0, say). TR-DOS itself reads any disk as 80 cylinders on
+  // two sides, and so does this layer; what such a disk really holds is
+  // unknown, so nothing is written to it.
+  g_typeUnknown = kind == DiskKind::None;
+  if (g_typeUnknown) kind = DiskKind::Cyl80Sides2;
   SetDiskKind(drive, kind);
   // A 40-cylinder disk in an 80-cylinder 5.25-inch drive lies on every
   // second cylinder.
@@ -249,7 +279,8 @@ void ReadCatalogue(uint8_t drive) {
 }
 
 void CloseCatalogue(bool writeAllowed) {
-  if (writeAllowed && g_loaded && g_dirty) {
+  // Nothing of a command reaches a disk that is not the one it read.
+  if (writeAllowed && g_loaded && g_dirty && !g_changed) {
     if (g_readWhole) {
       internal::WriteCacheNow();
       if (TrdosStatus() == status::kSuccess) g_dirty = false;
@@ -261,7 +292,7 @@ void CloseCatalogue(bool writeAllowed) {
     // The changes did not reach the disk whole; the flag stays to say so,
     // and the cache shows the catalogue as the disk now holds it.
     if (g_dirty) g_cache = g_asOnDisk;
-  } else if (!writeAllowed) {
+  } else if (!writeAllowed || g_changed) {
     g_cache = g_asOnDisk;
     g_dirty = false;
   }
@@ -276,6 +307,15 @@ void GetEntry(uint8_t index, EntryHead& out) {
     return;
   }
   out = g_cache.entries[index].head;
+}
+
+void GetCatalogEntry(uint8_t index, CatalogEntry& out) {
+  if (!g_loaded || index >= kCatalogueEntries) {
+    std::memset(&out, 0, sizeof out);
+    if (!g_loaded) internal::SetStatus(status::kNotReady);
+    return;
+  }
+  out = g_cache.entries[index];
 }
 
 void PadName(char* name) {

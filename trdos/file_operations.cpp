@@ -37,6 +37,26 @@ bool LiveAt(uint16_t index) {
   return false;
 }
 
+// Other programs write disks whose information sector puts the first free
+// sector inside a file, or counts more free sectors than lie behind it. New
+// data goes no lower than the end of the last entry, live or deleted, and
+// counts no more sectors than the disk has from there.
+void KeepToWhatTheEntriesAllow(DiskInfo& info) {
+  uint32_t end = kFirstFileSector;
+  for (uint8_t i = 0; i < kCatalogueEntries && !EntryAt(i).IsEnd(); ++i) {
+    const CatalogEntry& e = EntryAt(i);
+    const uint32_t entryEnd = uint32_t{e.FirstLogicalSector()} + e.sectorCount;
+    if (entryEnd > end) end = entryEnd;
+  }
+  if (end > 0xFFFF) end = 0xFFFF;
+  if (info.FirstFreeLogicalSector() < end) info.SetFirstFree(static_cast<uint16_t>(end));
+  const uint16_t capacity = DiskCapacity();
+  const uint16_t first = info.FirstFreeLogicalSector();
+  const uint16_t room =
+      capacity != 0xFFFF && capacity > first ? static_cast<uint16_t>(capacity - first) : 0;
+  if (info.freeSectors.Get() > room) info.freeSectors.Set(room);
+}
+
 }  // namespace
 
 uint16_t FileSizeBytes(uint8_t index) {
@@ -89,6 +109,7 @@ uint16_t CreateEntry(char type, const char* name) {
   DiskInfo& info = internal::CachedInfo();
   info.deletedCount = static_cast<uint8_t>(info.deletedCount + replaced);
   info.fileCount = static_cast<uint8_t>(i + 1);
+  KeepToWhatTheEntriesAllow(info);
 
   CatalogEntry& e = EntryAt(i);
   std::memcpy(e.head.name, padded, kNameLength);

@@ -23,7 +23,19 @@ CatalogueImage& Cache();
 inline DiskInfo& CachedInfo() {
   return Cache().infoSector.info;
 }
+// Ignored once the disk has been changed under the command.
 void MarkDirty();
+
+// The catalogue read: sectors 0-8 into buffer, after the change line of the
+// drive is taken down. Sets the status as ReadBytes does.
+void ReadCatalogueSectors(uint8_t drive, uint8_t* buffer);
+// A transfer found the disk changed: the command's disk is gone, so no
+// transfer goes on until the next ReadCatalogue and the cache's changes are
+// dropped unwritten.
+void NoteDiskChanged(uint8_t drive);
+// A disk of an unknown type is read, never written: true for the drive
+// whose catalogue is loaded when its type byte is unknown.
+bool WritesRefused(uint8_t drive);
 
 // A name as the catalogue holds it: at most 8 characters, blank padded.
 void PaddedName(const char* name, char (&out)[kNameLength]);

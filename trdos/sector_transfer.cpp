@@ -32,6 +32,7 @@ constexpr uint16_t kCylinderLimit = 256;
 bool g_rateSetOn[kDriveCount];
 // Sectors skipped with Ignore at the sector error prompt since start-up.
 uint32_t g_ignored = 0;
+SectorErrorHandler g_onSectorError = errors::SectorErrorPrompt;
 
 // One step of a transfer: where it starts and how many whole sectors of
 // that track side it moves (0: one partial sector through the bounce buffer).
@@ -90,8 +91,10 @@ uint8_t Command(Operation op, uint8_t drive, const Step& step, uint8_t count, co
 }
 
 // The transfer proper; buffer is null for a verify. Returns TrdosStatus.
+// Every try but those of the catalogue read first looks at the change line:
+// a disk changed since the catalogue was read is not the command's disk.
 uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCount,
-            uint8_t* buffer) {
+            uint8_t* buffer, bool catalogueRead) {
   uint32_t offset = 0;  // bytes of the buffer done or skipped
   while (byteCount > 0) {
     Step step{};
@@ -101,6 +104,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
     bool stepDone = false;
     uint8_t tries = kTries;
     while (!stepDone) {
+      if (!catalogueRead && floppy::DiskChanged(drive)) return status::kDiskChanged;
       PrepareController(drive);
       if (step.wholeSectors > 0) {
         uint8_t* data = buffer == nullptr ? nullptr : buffer + offset;
@@ -135,7 +139,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
       if (--tries > 0) continue;
       const uint8_t floppyStatus = floppy::FloppyStatus();
       if (floppyStatus == floppy::status::kDmaBoundary) return status::kDmaBoundary;
-      switch (errors::SectorErrorPrompt(drive, logicalSector, floppyStatus)) {
+      switch (g_onSectorError(drive, logicalSector, floppyStatus)) {
         case errors::sector_answer::kRetry:
           tries = kTries;
           break;
@@ -158,10 +162,18 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
 }
 
 void Transfer(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCount,
-              uint8_t* buffer) {
+              uint8_t* buffer, bool catalogueRead = false) {
   floppy::InstallIrqHandler();
-  internal::SetStatus(Run(op, drive, logicalSector, byteCount, buffer));
+  if (catalogueRead && DriveRate(drive) != RateCode::None && floppy::DiskChanged(drive)) {
+    // A new disk: the read that follows is its first. Should the line stay
+    // up (no disk in the drive), the read meets that itself.
+    PrepareController(drive);
+    floppy::ClearDiskChange(drive);
+  }
+  const uint8_t result = Run(op, drive, logicalSector, byteCount, buffer, catalogueRead);
   floppy::RestoreIrqHandler();
+  if (result == status::kDiskChanged) internal::NoteDiskChanged(drive);
+  internal::SetStatus(result);
 }
 
 }  // namespace
@@ -171,19 +183,32 @@ namespace internal {
 void ResetTransfers() {
   for (bool& set : g_rateSetOn) set = false;
   g_ignored = 0;
+  g_onSectorError = errors::SectorErrorPrompt;
 }
 
 uint32_t IgnoredSectors() {
   return g_ignored;
 }
 
+void ReadCatalogueSectors(uint8_t drive, uint8_t* buffer) {
+  Transfer(Operation::Read, drive, 0, kCatalogueBytes, buffer, true);
+}
+
 }  // namespace internal
+
+void SetSectorErrorHandler(SectorErrorHandler handler) {
+  g_onSectorError = handler != nullptr ? handler : errors::SectorErrorPrompt;
+}
 
 void ReadBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, uint8_t* buffer) {
   Transfer(Operation::Read, drive, logicalSector, byteCount, buffer);
 }
 
 void WriteBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, const uint8_t* buffer) {
+  if (internal::WritesRefused(drive)) {
+    internal::SetStatus(status::kNotTrdosDisk);
+    return;
+  }
   // The write only reads the buffer; one transfer routine serves all three.
   Transfer(Operation::Write, drive, logicalSector, byteCount, const_cast<uint8_t*>(buffer));
   if (TrdosStatus() == status::kSuccess && platform::VerifySwitch()) {

@@ -19,9 +19,11 @@ namespace trdos {
 namespace status {
 inline constexpr uint8_t kSuccess = 0;
 inline constexpr uint8_t kBadArgument = 1;    // drive, kind, rate, or beyond cylinder 255
+inline constexpr uint8_t kDiskChanged = 6;    // the disk was changed since its catalogue was read
 inline constexpr uint8_t kDmaBoundary = 9;    // a buffer crosses a 64 KiB boundary
 inline constexpr uint8_t kTooManyDone = 11;   // the controller did more sectors than asked
-inline constexpr uint8_t kNotTrdosDisk = 14;  // also: a layout the squeeze cannot trust
+inline constexpr uint8_t kNotTrdosDisk = 14;  // also: a layout the squeeze cannot trust, a write
+                                              // to a disk of unknown type
 inline constexpr uint8_t kDiskFull = 15;      // also: a file would pass 255 sectors
 inline constexpr uint8_t kCatalogueFull = 16;
 inline constexpr uint8_t kFileNotFound = 17;
@@ -59,13 +61,35 @@ void ReadBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, uint8_
 void WriteBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount, const uint8_t* buffer);
 void VerifyBytes(uint8_t drive, uint16_t logicalSector, uint16_t byteCount);
 
+// Who decides when a transfer step has failed three times: retry, ignore
+// (skip one sector) or fail, answered as errors::sector_answer numbers
+// them. The sector error prompt asks the user; a program that has nobody to
+// ask (plvfile) puts its own decision here. TrdosInit puts the prompt back.
+using SectorErrorHandler = uint8_t (*)(uint8_t drive, uint16_t logicalSector, uint8_t floppyStatus);
+void SetSectorErrorHandler(SectorErrorHandler handler);
+
+// A transfer found the disk changed since the catalogue was read (status
+// 6): nothing more is written to it, and this stays true until the next
+// ReadCatalogue, which reads the disk now in the drive.
+bool DiskChangePending();
+
+// True when a catalogue is loaded and its disk type byte is one TR-DOS
+// writes (16h-19h).
+bool DiskTypeKnown();
+
 // The catalogue cache.
 uint8_t CurrentDrive();
 bool CatalogueLoaded();
 bool CatalogueDirty();
 
 // Reads logical sectors 0-8 of the drive into the cache and tests the disk:
-// status 14 when it is not a TR-DOS disk. On success the drive's kind is set
+// status 14 when it is not a TR-DOS disk (no TR-DOS id). A disk with the id
+// but a disk type byte outside 16h-19h is read as 80 cylinders on two sides
+// and never written: DiskTypeKnown is false, and every write to it stops
+// with status 14. A raised disk-change line is taken
+// down first: from here on the disk in the drive is the one the cache holds,
+// and any later transfer that finds the line raised again stops with status
+// 6 and writes nothing. On success the drive's kind is set
 // and, for a 40-cylinder disk in a 1.2 MB drive, double stepping.
 void ReadCatalogue(uint8_t drive);
 // With write allowed, writes a changed cache back. Without, puts the cache
@@ -77,6 +101,8 @@ void CloseCatalogue(bool writeAllowed);
 // Bytes 0-12 of entry index; all 0 for an index beyond 127, and all 0 with
 // status 21 when no catalogue is loaded. Otherwise the status is left.
 void GetEntry(uint8_t index, EntryHead& out);
+// The same with all 16 bytes, where a file lies included.
+void GetCatalogEntry(uint8_t index, CatalogEntry& out);
 // The first entry before the end marker with this name (padded) and type;
 // kNoEntry and status 17 when there is none.
 uint16_t FindEntry(char type, const char* name);

@@ -46,4 +46,54 @@ bool CopyParam(const char* tail, uint16_t length, uint8_t index, char* out, uint
   return true;
 }
 
+namespace {
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
+
+// Walks to argument index (1-based), writing its characters into out when
+// out is not null; answers whether it exists and its length.
+bool WalkArgument(const char* tail, uint16_t length, uint16_t index, char* out, uint16_t capacity,
+                  uint16_t& size) {
+  uint16_t seen = 0;
+  uint16_t i = 0;
+  while (i < length) {
+    while (i < length && IsBlank(tail[i])) ++i;
+    if (i == length) break;
+    const bool wanted = ++seen == index;
+    bool quoted = false;
+    size = 0;
+    for (; i < length && (quoted || !IsBlank(tail[i])); ++i) {
+      if (tail[i] == '"') {
+        quoted = !quoted;
+        continue;
+      }
+      if (wanted && out != nullptr && size + 1u < capacity) out[size] = tail[i];
+      ++size;
+    }
+    if (wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint16_t CountArguments(const char* tail, uint16_t length) {
+  uint16_t n = 0;
+  uint16_t size = 0;
+  while (WalkArgument(tail, length, static_cast<uint16_t>(n + 1), nullptr, 0, size)) ++n;
+  return n;
+}
+
+bool CopyArgument(const char* tail, uint16_t length, uint16_t index, char* out, uint16_t capacity) {
+  uint16_t size = 0;
+  if (index == 0 || capacity == 0) return false;
+  if (!WalkArgument(tail, length, index, out, capacity, size) || size + 1u > capacity) {
+    return false;
+  }
+  out[size] = 0;
+  return true;
+}
+
 }  // namespace platform_common

@@ -74,4 +74,12 @@ bool ParamStr(uint8_t index, char* out, uint16_t capacity) {
   return platform_common::CopyParam(Tail(), TailLength(), index, out, capacity);
 }
 
+uint16_t ArgumentCount() {
+  return platform_common::CountArguments(Tail(), TailLength());
+}
+
+bool ArgumentText(uint16_t index, char* out, uint16_t capacity) {
+  return platform_common::CopyArgument(Tail(), TailLength(), index, out, capacity);
+}
+
 }  // namespace platform

@@ -120,9 +120,21 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
     std::fputs(VersionText(info).c_str(), stdout);
     return 0;
   }
-  if (info.defaultDisk && !parsed.driveAGiven) {
+  const bool defaultDisk = info.defaultDisk && !parsed.driveAGiven;
+  if (defaultDisk) {
     if (!parsed.config.floppies[0]) parsed.config.floppies[0] = FloppyDriveConfig{};
     parsed.config.floppies[0]->imagePath = DefaultDiskPath();
+  }
+  // Everything that can be said about the command line and the terminal
+  // comes before anything is made or sent to the terminal.
+  for (const std::string& problem :
+       {RepeatedImage(parsed.config), info.lineProgram ? "" : TerminalSession::Problem()}) {
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s: %s\n", info.name, problem.c_str());
+      return 2;
+    }
+  }
+  if (defaultDisk) {
     const std::string error = PrepareDefaultDisk(DefaultDiskPath());
     if (!error.empty()) {
       std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
@@ -136,12 +148,6 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
     machine = std::make_unique<Machine>(parsed.config);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", info.name, e.what());
-    return 2;
-  }
-  // Checked before anything is sent to the terminal.
-  const std::string problem = info.lineProgram ? "" : TerminalSession::Problem();
-  if (!problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", info.name, problem.c_str());
     return 2;
   }
   uint8_t code;

@@ -14,7 +14,8 @@ Machine::Machine(const MachineConfig& config) : Board(config) {
   Attach(*dos_);
   // The command interpreter of the DOS shell gets the real terminal.
   dos_->SetTerminalHandover([this] { display_->ReleaseTerminal(); },
-                            [this] { display_->ReclaimTerminal(); });
+                            [this] { display_->ReclaimTerminal(); },
+                            [this] { display_->StopWithChild(); });
 }
 
 Machine::~Machine() = default;

@@ -1,5 +1,9 @@
 #include "platform/hosted/options.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -36,16 +40,50 @@ int DriveOption(const std::string& arg, const std::string& stem) {
 
 }  // namespace
 
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  // Without a usable HOME, the system's record of the user says.
+  const passwd* user = getpwuid(getuid());
+  if (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') return user->pw_dir;
+  return "/";
+}
+
 std::string DefaultDiskPath() {
   std::filesystem::path base;
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && *xdg != 0) {
+  // The XDG rules: a relative path in the variable is invalid and ignored.
+  if (xdg != nullptr && xdg[0] == '/') {
     base = xdg;
   } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share";
+    base = std::filesystem::path(HomeFolder()) / ".local" / "share";
   }
   return (base / "plovex" / "drive-a.trd").string();
+}
+
+std::string RepeatedImage(const MachineConfig& config) {
+  auto same = [](const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) {
+      return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    std::error_code ea, eb;
+    const auto ca = std::filesystem::weakly_canonical(a, ea);
+    const auto cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+  };
+  for (size_t i = 0; i < config.floppies.size(); ++i) {
+    if (!config.floppies[i] || config.floppies[i]->imagePath.empty()) continue;
+    for (size_t j = i + 1; j < config.floppies.size(); ++j) {
+      if (!config.floppies[j] || config.floppies[j]->imagePath.empty()) continue;
+      const std::string& a = config.floppies[i]->imagePath;
+      if (!same(a, config.floppies[j]->imagePath)) continue;
+      return "the same disk image " + a + " is given for drives " + static_cast<char>('A' + i) +
+             ": and " + static_cast<char>('A' + j) + ": (one disk cannot be in two drives)";
+    }
+  }
+  return "";
 }
 
 std::string UsageText(const ProgramInfo& info) {
@@ -54,7 +92,8 @@ std::string UsageText(const ProgramInfo& info) {
   s += "\n";
   s += std::string(info.description) + "\n\n";
   s += "Machine options:\n"
-       "  --drive-a=IMAGE ... --drive-d=IMAGE  the .trd disk image in that floppy drive\n"
+       "  --drive-a=IMAGE ... --drive-d=IMAGE  the disk in that floppy drive: a .trd image\n"
+       "                        or an .scl file\n"
        "  --drive-type-a=TYPE ... --drive-type-d=TYPE\n"
        "                        1.44M, 1.2M, 720K or 360K (A: and B: are 1.44M by default)\n"
        "  --dos-drive=X=FOLDER  DOS drive X: on a host folder (C: is the current folder)\n"

@@ -34,7 +34,14 @@ std::string UsageText(const ProgramInfo& info);
 std::string VersionText(const ProgramInfo& info);
 
 // Where the default disk of drive A: lives: plovex/drive-a.trd in the user's
-// data directory ($XDG_DATA_HOME, else ~/.local/share).
+// data directory: $XDG_DATA_HOME when it is an absolute path (the XDG rules
+// ignore a relative one), else .local/share in the home folder, which is
+// $HOME when that is an absolute path, else the one the system records for
+// the user.
 std::string DefaultDiskPath();
+
+// A message when one image file is given for two drives (also under two
+// names, or through a link); "" otherwise.
+std::string RepeatedImage(const MachineConfig& config);
 
 }  // namespace hosted

@@ -1,7 +1,10 @@
 // plovex itself in a real terminal: start-up, help, the quit question, the
 // panels, and the terminal put back as it was found.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,18 @@ namespace {
 
 const std::string kPlovex = std::string(PLOVEX_BINARY_DIR) + "/plovex";
 
+// The process id a program left in a file; 0 when there is none yet.
+pid_t ReadPid(const std::string& file) {
+  pid_t pid = 0;
+  std::ifstream(file) >> pid;
+  return pid;
+}
+
+// Is the process gone (ended, and no longer even a zombie of ours)?
+bool Gone(pid_t pid) {
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // A folder with known files and a TR-DOS image, and the shell line that runs
 // plovex there and reports the exit code and whether the terminal's modes
 // came back.
@@ -37,13 +52,21 @@ class PlovexInTmux {
   }
   std::string Folder() const { return temp_.Path("c"); }
   std::string Image() const { return temp_.Path("disk.trd"); }
-  std::string Command() const {
-    return "cd '" + Folder() + "' && before=$(stty -g); XDG_DATA_HOME='" + temp_.Path("data") +
-           "' '" + kPlovex + "' --drive-a='" + Image() +
-           "'; code=$?; after=$(stty -g); echo EXIT=$code; "
+  // `environment`: assignments put before the program, such as "TERM=dumb".
+  std::string Command(const std::string& environment = "") const {
+    return "cd '" + Folder() + "' && before=$(stty -g); " + Plovex(environment) +
+           "; code=$?; after=$(stty -g); echo EXIT=$code; "
            "if [ \"$before\" = \"$after\" ]; then echo TTY-SAME; else echo TTY-CHANGED; fi; "
            "exec sleep 60";
   }
+  // The line that runs plovex alone; its process id goes to Pid().
+  std::string Plovex(const std::string& environment = "") const {
+    return environment + " XDG_DATA_HOME='" + temp_.Path("data") +
+           "' sh -c 'echo $$ >\"$0\"; exec " + kPlovex + " --drive-a=\"$1\"' '" +
+           temp_.Path("plovex.pid") + "' '" + Image() + "'";
+  }
+  pid_t Pid() const { return ReadPid(temp_.Path("plovex.pid")); }
+  std::string Path(const std::string& name) const { return temp_.Path(name); }
 
  private:
   trdos_test::TempFolder temp_;
@@ -68,6 +91,13 @@ bool WaitGone(const TmuxSession& session, const std::string& text) {
   return false;
 }
 
+// Answers the start-up drive window with A and waits for the main loop.
+void IntoMainLoop(TmuxSession& session) {
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
+  session.SendLiteral("a");
+  ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
+}
+
 TEST(PlovexEndToEnd, StartsRunsTheLoopAndEndsOnF10) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
@@ -89,9 +119,7 @@ TEST(PlovexEndToEnd, HelpAndTheQuitQuestion) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   PlovexInTmux setup;
   TmuxSession session(setup.Command());
-  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
-  session.SendLiteral("a");
-  ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
+  IntoMainLoop(session);
   session.SendKeys({"F1"});
   ASSERT_TRUE(session.WaitFor("F1 - Display this instructions")) << session.Capture();
   EXPECT_NE(session.Capture().find("\u2191\u2193/Home/End/PgUp/PgDn - Move cursor bar"),
@@ -135,6 +163,46 @@ TEST(PlovexEndToEnd, BothListsTheBarAndAFolderAndBack) {
   session.SendKeys({"F10"});
   ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
   EXPECT_NE(session.Capture().find("EXIT=0"), std::string::npos);
+}
+
+TEST(PlovexEndToEnd, AltLettersAndF11AreNoEscNorCommand) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  PlovexInTmux setup;
+  TmuxSession session(setup.Command());
+  IntoMainLoop(session);
+  // tmux sends Alt+Q as ESC q in one write, F11 as CSI 23~.
+  session.SendKeys({"M-q", "M-x", "F11", "F12"});
+  session.SendKeys({"Tab"});  // something that shows, to know the keys above were read
+  ASSERT_TRUE(session.WaitFor("C:\\")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Quit to DOS?"), std::string::npos) << session.Capture();
+  EXPECT_EQ(session.Capture().find("F1 - Display this instructions"), std::string::npos);
+  session.SendKeys({"Escape"});  // a lone Esc still asks
+  ASSERT_TRUE(session.WaitFor("Quit to DOS?")) << session.Capture();
+  session.SendLiteral("y");
+  ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
+  EXPECT_NE(session.Capture().find("EXIT=0"), std::string::npos);
+}
+
+TEST(PlovexEndToEnd, TerminalThatCannotPlaceTheCursorIsRefused) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const struct {
+    const char* environment;
+    const char* message;
+  } cases[] = {
+      {"TERM=dumb", "plovex: needs a full-screen terminal; TERM=dumb cannot place the cursor"},
+      {"TERM=", "plovex: needs a full-screen terminal, and TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment);
+    PlovexInTmux setup;
+    TmuxSession session(setup.Command(c.environment));
+    ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
+    const std::string screen = session.Capture();
+    EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
+    EXPECT_NE(screen.find("EXIT=2"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("TTY-SAME"), std::string::npos) << screen;
+    EXPECT_EQ(session.Query("#{alternate_on}"), "0");
+  }
 }
 
 // Polls until the condition holds (a file on the host, an entry in the
@@ -260,6 +328,69 @@ TEST(PlovexEndToEnd, CopiesBothWaysInEveryModeRenamesDeletesAndSqueezes) {
             std::vector<uint8_t>(text.begin(), text.end()));
   EXPECT_EQ(entries[2].head.start.Get(), 0x6000);  // from the archive header
   EXPECT_EQ(entries[4].head.length.Get(), 5 * 256);
+}
+
+// A shell script for COMSPEC that leaves its process id and waits; it
+// ignores SIGTERM, as an interactive shell does.
+std::string WaitingChild(const PlovexInTmux& setup) {
+  const std::string script = setup.Path("child.sh");
+  std::ofstream(script) << "#!/bin/sh\ntrap '' TERM\necho $$ > " << setup.Path("child.pid")
+                        << "\nwhile :; do sleep 1; done\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return script;
+}
+
+TEST(PlovexEndToEnd, SigtermDuringTheDosShellEndsTheChildFirst) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  PlovexInTmux setup;
+  TmuxSession session(setup.Command("COMSPEC='" + WaitingChild(setup) + "'"));
+  IntoMainLoop(session);
+  session.SendKeys({"F3"});
+  pid_t child = 0;
+  for (int i = 0; i < 500 && child == 0; ++i) {
+    child = ReadPid(setup.Path("child.pid"));
+    session.WaitFor("\x01never\x01", 20);
+  }
+  ASSERT_GT(child, 0) << session.Capture();
+  ASSERT_EQ(::kill(setup.Pid(), SIGTERM), 0);
+  ASSERT_TRUE(session.WaitFor("TTY-")) << session.Capture();
+  const std::string after = session.Capture();
+  EXPECT_NE(after.find("EXIT=143"), std::string::npos) << after;
+  EXPECT_NE(after.find("TTY-SAME"), std::string::npos) << after;
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = Gone(child);
+    session.WaitFor("\x01never\x01", 20);
+  }
+  EXPECT_TRUE(gone) << "the child runs on";
+}
+
+TEST(PlovexEndToEnd, CtrlZInTheDosShellStopsPlovexWithItsChildAndFgContinuesBoth) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  PlovexInTmux setup;
+  // An interactive shell with job control, as a user has it; the DOS shell
+  // runs cat, which does nothing of its own about Ctrl+Z.
+  TmuxSession session("cd '" + setup.Folder() + "' && PS1='shell> ' exec sh -i");
+  ASSERT_TRUE(session.WaitFor("shell>")) << session.Capture();
+  // One job: the shell stops and continues plovex with the subshell.
+  session.SendLiteral('(' + setup.Plovex("COMSPEC=/bin/cat") + "; echo EXIT=$?)");
+  session.SendKeys({"Enter"});
+  IntoMainLoop(session);
+  session.SendKeys({"F3"});
+  ASSERT_TRUE(session.WaitFor("Type EXIT to return to Plovex program")) << session.Capture();
+  session.SendKeys({"C-z"});
+  ASSERT_TRUE(session.WaitFor("Stopped")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("EXIT=1"), std::string::npos);  // no end for the stop
+  session.SendLiteral("fg");
+  session.SendKeys({"Enter"});
+  session.SendLiteral("typed after fg");
+  session.SendKeys({"Enter"});
+  // cat is back in the foreground: it echoes the line.
+  ASSERT_TRUE(session.WaitFor("typed after fg\ntyped after fg")) << session.Capture();
+  session.SendKeys({"C-d"});  // cat ends: back in plovex
+  ASSERT_TRUE(session.WaitFor("10Quit")) << session.Capture();
+  session.SendKeys({"F10"});
+  ASSERT_TRUE(session.WaitFor("EXIT=0")) << session.Capture();
 }
 
 }  // namespace

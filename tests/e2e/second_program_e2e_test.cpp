@@ -1,6 +1,7 @@
-// Two programs on one disk image: while plovex runs on it, a second plovex
-// and both formatters are refused at start with a message that names the
-// image and the program that holds it, and the first goes on unharmed.
+// Two programs on one disk image: while plovex runs on it, a second plovex,
+// both formatters and plvfile are refused at start with a message that
+// names the image and the program that holds it, and the first goes on
+// unharmed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +10,7 @@
 
 #include "e2e/tmux_session.h"
 #include "support/image_check.h"
+#include "support/pty_program.h"
 #include "support/temp_dir.h"
 #include "trdos/trd_fixture.h"
 
@@ -24,12 +26,20 @@ struct Refusal {
   std::string err;
 };
 
-Refusal RunSecond(const test_support::TempDir& dir, const std::string& command) {
+// A formatter from a script: its message on standard error.
+Refusal RunScripted(const test_support::TempDir& dir, const std::string& command) {
   const std::string err = dir.Path("err.txt");
   const std::string line = command + " </dev/null >/dev/null 2>'" + err + "'";
   const int status = std::system(line.c_str());
   const std::vector<uint8_t> bytes = test_support::ReadFileBytes(err);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(bytes.begin(), bytes.end())};
+}
+
+// plovex wants a terminal: on one of its own, the message is what it writes.
+Refusal RunOnATerminal(const test_support::TempDir& dir, const std::vector<std::string>& argv) {
+  test_support::PtyProgram p(argv, dir.Path(""));
+  const int code = p.Wait(10000);
+  return {code, p.Output()};
 }
 
 TEST(SecondProgramEndToEnd, IsRefusedAndTheFirstGoesOn) {
@@ -50,15 +60,17 @@ TEST(SecondProgramEndToEnd, IsRefusedAndTheFirstGoesOn) {
   ASSERT_TRUE(session.WaitFor("WORLD     C")) << session.Capture();
 
   const std::string drive = " --drive-a='" + image + "'";
-  const std::string seconds[] = {
-      "'" + Binary("plovex") + "'" + drive,
-      "'" + Binary("plvinit") + "'" + drive + " a: /80D",
-      "'" + Binary("plvquick") + "'" + drive + " --drive-type-a=1.2M a:",
+  const Refusal refusals[] = {
+      RunOnATerminal(dir, {Binary("plovex"), "--drive-a=" + image}),
+      RunScripted(dir, "'" + Binary("plvinit") + "'" + drive + " a: /80D"),
+      RunScripted(dir, "'" + Binary("plvquick") + "'" + drive + " --drive-type-a=1.2M a:"),
+      RunScripted(dir, "'" + Binary("plvfile") + "' rm '" + image + "' HELLO.B"),
   };
-  for (const std::string& second : seconds) {
-    SCOPED_TRACE(second);
-    const Refusal r = RunSecond(dir, second);
-    EXPECT_EQ(r.exitCode, 2);
+  const int codes[] = {2, 2, 2, 1};  // plvfile fails its command with 1
+  for (size_t i = 0; i < std::size(refusals); ++i) {
+    SCOPED_TRACE(i);
+    const Refusal& r = refusals[i];
+    EXPECT_EQ(r.exitCode, codes[i]);
     const std::string start = "disk image " + image + " is in use by plovex (process ";
     EXPECT_NE(r.err.find(start), std::string::npos) << r.err;
     EXPECT_EQ(test_support::ReadFileBytes(image), disk.Bytes());

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/tmux_session.h"
@@ -79,6 +82,34 @@ TEST(TerminalEndToEnd, ASignalPutsTheTerminalBack) {
   EXPECT_NE(after.find("EXIT=143"), std::string::npos) << after;
   EXPECT_NE(after.find("TTY-SAME"), std::string::npos) << after;
   EXPECT_EQ(session.Query("#{alternate_on}"), "0");
+}
+
+TEST(TmuxSessionEndToEnd, LeavesNoServerAndNoSocketBehind) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  std::string socket;
+  pid_t server = 0;
+  {
+    TmuxSession session("echo here; exec sleep 60");
+    ASSERT_TRUE(session.WaitFor("here")) << session.Capture();
+    socket = session.Socket();
+    server = static_cast<pid_t>(std::stol(session.Query("#{pid}")));
+    ASSERT_TRUE(std::filesystem::exists(socket));
+  }
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(socket).parent_path()));
+  // Ended: gone, or a zombie that only waits for init to reap it.
+  auto ended = [server] {
+    std::ifstream stat("/proc/" + std::to_string(server) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && text.compare(close, 3, ") Z") == 0);
+  };
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    gone = ended();
+    if (!gone) ::usleep(10000);
+  }
+  EXPECT_TRUE(gone) << "the tmux server " << server << " runs on";
 }
 
 }  // namespace

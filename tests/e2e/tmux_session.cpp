@@ -52,31 +52,37 @@ bool TmuxSession::Available() {
 }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows) {
-  static int counter = 0;
-  const std::string id = std::to_string(::getpid()) + "-" + std::to_string(++counter);
-  socket_ = "plovex-e2e-" + id;
+  // The server's socket and configuration live in a folder of their own,
+  // removed with the session.
   const char* tmp = std::getenv("TMPDIR");
-  config_ = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/plovex-e2e-" + id + ".conf";
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/plovex-e2e-XXXXXX";
+  if (::mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+  socket_ = folder_ + "/socket";
+  config_ = folder_ + "/tmux.conf";
   {
-    // No status line: the pane gets the whole size. The pane stays when
-    // the command ends.
+    // No status line: the pane gets the whole size.
     std::ofstream conf(config_);
-    conf << "set -g status off\nset -g remain-on-exit on\nset -s escape-time 0\n";
+    conf << "set -g status off\nset -s escape-time 0\n";
   }
   // The command waits for a line first: output that comes while tmux still
-  // sets the new pane up can be lost.
+  // sets the new pane up can be lost. Afterwards the pane stays a while, so
+  // that its last screen can be read; then the pane, the session and the
+  // server end by themselves even if this process never gets to do it.
   Tmux({"new-session", "-d", "-s", target_, "-x", std::to_string(columns), "-y",
-        std::to_string(rows), "/bin/sh", "-c", "read -r _; " + command});
+        std::to_string(rows), "/bin/sh", "-c", "read -r _; " + command + "\nexec sleep 120"});
   SendKeys({"Enter"});
 }
 
 TmuxSession::~TmuxSession() {
   Tmux({"kill-server"});
+  std::remove(socket_.c_str());
   std::remove(config_.c_str());
+  if (!folder_.empty()) ::rmdir(folder_.c_str());
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& args) const {
-  std::vector<std::string> argv = {"tmux", "-u", "-L", socket_, "-f", config_};
+  std::vector<std::string> argv = {"tmux", "-u", "-S", socket_, "-f", config_};
   argv.insert(argv.end(), args.begin(), args.end());
   return Run(argv);
 }

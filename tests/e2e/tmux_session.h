@@ -1,7 +1,8 @@
 // A program under test in a real terminal: a detached tmux session of its
-// own (own server socket, unique name), keys typed with send-keys, the
-// screen read with capture-pane. The session and its server end with the
-// object.
+// own (its own server, on a socket in a folder of its own), keys typed with
+// send-keys, the screen read with capture-pane. The session, its server and
+// the socket go with the object; a server whose test never ends it ends by
+// itself two minutes after the command.
 #pragma once
 
 #include <string>
@@ -15,7 +16,8 @@ class TmuxSession {
   static bool Available();
 
   // Runs `command` through /bin/sh in a new session of the given size. The
-  // pane stays after the command ends, so that its last screen can be read.
+  // pane stays for two minutes after the command ends, so that its last
+  // screen can be read.
   explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
@@ -33,11 +35,14 @@ class TmuxSession {
   bool WaitFor(const std::string& text, int timeoutMs = 10000) const;
   // A tmux format about the pane, such as "#{alternate_on}" or "#{cursor_flag}".
   std::string Query(const std::string& format) const;
+  // The server's socket.
+  const std::string& Socket() const { return socket_; }
 
  private:
   // Runs tmux on this session's server; its standard output.
   std::string Tmux(const std::vector<std::string>& args) const;
 
+  std::string folder_;
   std::string socket_;
   std::string config_;
   std::string target_ = "probe";

@@ -1,5 +1,7 @@
 // The PC-DOS panel through the whole program: the list of a host folder,
 // its lines, the status line, Enter, and folders that change under it.
+#include "panels/pc_listing.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "panels/current_path.h"
@@ -198,49 +199,104 @@ TEST(PcListing, MoreEntriesThanOneBlockHoldsListsAsManyAsFitSorted) {
   EXPECT_FALSE(run.h().Ended());
 }
 
-// Runs `act` once between the two passes of the next directory read: after
-// the old list's block is released and the new one taken. It looks at the
-// heap every microsecond of virtual time; a DOS call costs more than that.
-class BetweenThePasses {
- public:
-  BetweenThePasses(hosted::Machine& machine, std::function<void()> act)
-      : state_(std::make_shared<State>(
-            State{machine, std::move(act), machine.HeapMemory().LiveBlocks()})) {
-    Schedule(state_);
-  }
-  ~BetweenThePasses() { state_->looks = kMostLooks; }
-  bool Done() const { return state_->done; }
+// The name and marker columns of a directory line.
+std::string DirName(const std::string& name) {
+  return PaddedTo(name, 15) + (name == ".." ? "<UP--DIR>" : "<SUB-DIR>");
+}
+std::string NameColumns(PlovexRun& run, int row) {
+  return run.Text(row, kPcColumn, 24);
+}
+std::string ErrorBoxText(PlovexRun& run) {
+  return run.Text(15, 26, 29);
+}
 
- private:
-  static constexpr int kMostLooks = 1000000;
-  struct State {
-    hosted::Machine& machine;
-    std::function<void()> act;
-    size_t blocks;
-    bool released = false;
-    bool done = false;
-    int looks = 0;
+TEST(PcListing, FolderThatHasGoneOrCannotBeReadGivesWayToTheNearestAbove) {
+  struct Case {
+    const char* what;
+    std::function<void(PlovexRun&)> act;
+    std::string message;
+    std::string listed;  // the directory listed afterwards
+    std::vector<std::string> names;
+  } cases[] = {
+      {"removed",
+       [](PlovexRun& run) { fs::remove_all(run.Folder() + "/A/B"); },
+       "Path not found",
+       "C:\\A",
+       {".."}},
+      {"removed with its parent",
+       [](PlovexRun& run) { fs::remove_all(run.Folder() + "/A"); },
+       "Path not found",
+       "C:\\",
+       {}},
+      {"unreadable",
+       [](PlovexRun& run) {
+         run.machine().Dos().Host().InjectFault(
+             hosted::HostFault{run.Folder() + "/A/B", hosted::HostOp::kList, EACCES, 1000});
+       },
+       "Access denied",
+       "C:\\A",
+       {"..", "B"}},
   };
-  static void Schedule(const std::shared_ptr<State>& s) {
-    s->machine.Time().ScheduleAt(s->machine.Time().Now() + hosted::kMicro, [s] { Look(s); });
-  }
-  static void Look(const std::shared_ptr<State>& s) {
-    if (s->looks >= kMostLooks) return;
-    const size_t now = s->machine.HeapMemory().LiveBlocks();
-    if (now < s->blocks) s->released = true;
-    if (s->released && now == s->blocks) {
-      s->act();
-      s->done = true;
-      return;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlovexRun run([](hosted::MachineConfig& config) {
+      fs::create_directories(config.dosDrives['C'] + "/A/B");
+      WriteFile(config.dosDrives['C'] + "/A/B/FILE", 1);
+      config.startDirectory = "A/B";
+    });
+    run.Start();
+    ToPcPanel(run);
+    c.act(run);
+    run.h().PressExtended(hosted::scan::F(4));
+    EXPECT_EQ(ErrorBoxText(run), PaddedTo("       " + c.message, 29));
+    run.h().Press(' ');
+    EXPECT_EQ(Status(run), PaddedTo(c.listed, kPcWidth));
+    EXPECT_EQ(panels::GetPanel(panels::kPcPanel).count, c.names.size());
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(NameColumns(run, 2 + static_cast<int>(i)), DirName(c.names[i]));
     }
-    ++s->looks;
-    Schedule(s);
+    if (c.names.size() == 2) {
+      // DOS does not enter a directory it cannot list: the panel stays.
+      run.h().PressExtended(hosted::scan::kDown);
+      run.h().Press('\r');
+      EXPECT_EQ(ErrorBoxText(run), PaddedTo("       " + c.message, 29));
+      run.h().Press(' ');
+      EXPECT_EQ(Status(run), PaddedTo(c.listed, kPcWidth));
+    }
+    EXPECT_FALSE(run.h().Ended());
   }
+}
 
-  std::shared_ptr<State> state_;
-};
+TEST(PcListing, FolderTooBigForTheListKeepsItsSubfoldersAndSaysItIsCut) {
+  PlovexRun run;
+  // 2400 files, and a subfolder that comes after all of them in the folder.
+  for (int i = 0; i < 2400; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d", i);
+    WriteFile(run.Folder() + "/" + name, 0);
+  }
+  fs::create_directories(run.Folder() + "/ZSUB/INNER");
+  run.Start();
+  ToPcPanel(run);
+  EXPECT_EQ(panels::GetPanel(panels::kPcPanel).count, panels::kMaxPcEntries);
+  EXPECT_EQ(NameColumns(run, 2), DirName("ZSUB"));
+  EXPECT_EQ(run.Text(3, kPcColumn, 13), "F0000        ");
+  const std::string line(3, '\xCD');
+  EXPECT_EQ(run.Text(21, kPcColumn, kPcWidth),
+            line + " List cut: shows 2340 of 2401 entries " + line);
 
-TEST(PcListing, EntriesLostBetweenThePassesAreNotListed) {
+  // One reread reads the folder once.
+  const uint64_t lists = run.machine().Dos().Host().ListCount();
+  run.h().PressExtended(hosted::scan::F(4));
+  EXPECT_EQ(run.machine().Dos().Host().ListCount() - lists, 1u);
+
+  run.h().Press('\r');  // into ZSUB: a short list, and the note goes
+  EXPECT_EQ(Status(run), PaddedTo("C:\\ZSUB", kPcWidth));
+  EXPECT_EQ(NameColumns(run, 3), DirName("INNER"));
+  EXPECT_EQ(run.Text(21, kPcColumn, kPcWidth), std::string(kPcWidth, '\xCD'));
+}
+
+TEST(PcListing, RereadShowsOnlyWhatTheFolderHoldsAndAFailedReadListsNothing) {
   struct Case {
     const char* what;
     bool readError;  // else two files are removed
@@ -264,18 +320,15 @@ TEST(PcListing, EntriesLostBetweenThePassesAreNotListed) {
     hosted::Machine& m = run.machine();
     // Whatever handler the program has, DOS gets Fail.
     m.SetVector(0x24, m.RegisterCriticalHandler([](uint16_t, uint16_t) -> uint8_t { return 3; }));
-    const std::string folder = run.Folder();
-    BetweenThePasses hook(m, [&] {
-      if (c.readError) {
-        m.Dos().Host().InjectFault(hosted::HostFault{folder, hosted::HostOp::kList, EIO, 1});
-      } else {
-        fs::remove(folder + "/B");
-        fs::remove(folder + "/D");
-      }
-    });
+    if (c.readError) {
+      m.Dos().Host().InjectFault(hosted::HostFault{run.Folder(), hosted::HostOp::kList, EIO, 1});
+    } else {
+      fs::remove(run.Folder() + "/B");
+      fs::remove(run.Folder() + "/D");
+    }
     run.h().PressExtended(hosted::scan::F(4));
-    ASSERT_TRUE(hook.Done());
     EXPECT_EQ(panels::GetPanel(panels::kPcPanel).count, c.lines.size());
+    // The user answered the device error already: no DOS error box follows.
     ExpectPcRows(run, c.lines, c.lines.empty() ? -1 : 0);
     EXPECT_EQ(Status(run), PaddedTo("C:\\", kPcWidth));
     run.h().PressExtended(hosted::scan::kEnd);  // the cursor stays inside the list

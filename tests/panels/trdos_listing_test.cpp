@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,32 @@ TEST(TrDosListing, DisksThatCannotBeReadLeaveThePanelEmpty) {
     EXPECT_EQ(FreeLine(run), PaddedTo("Free sec: 0; Del files: 0", kTrDosWidth));
     EXPECT_FALSE(run.h().Ended());
   }
+}
+
+TEST(TrDosListing, RereadAfterTheImageWasReplacedOrRemovedShowsWhatIsThere) {
+  TrdImage first;
+  first.Add("FIRST", 'B', 1);
+  TrdImage second;
+  second.Add("SECOND", 'C', 2);
+  PlovexRun run({}, first);
+  run.Start();
+  ExpectTrDosRows(run, {TrDosLine("FIRST", 'B', 249, 0x6000)});
+
+  second.Save(run.ImagePath());  // as cp does: the same file, rewritten
+  run.h().PressExtended(hosted::scan::F(4));
+  ExpectTrDosRows(run, {TrDosLine("SECOND", 'C', 505, 0x6000)});
+
+  std::filesystem::remove(run.ImagePath());  // a drive without a disk
+  run.h().PressExtended(hosted::scan::F(4));
+  EXPECT_NE(run.Row(16).find("Abort, Retry, Ignore, Fail?"), std::string::npos);
+  EXPECT_NE(run.Row(15).find("Floppy drive not ready"), std::string::npos) << run.Row(15);
+  run.h().Press('F');
+  ExpectTrDosRows(run, {});
+  EXPECT_FALSE(std::filesystem::exists(run.ImagePath()));  // nothing made it again
+
+  first.Save(run.ImagePath());  // and a disk put in again
+  run.h().PressExtended(hosted::scan::F(4));
+  ExpectTrDosRows(run, {TrDosLine("FIRST", 'B', 249, 0x6000)});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/panels.h"
 #include "platform/dos.h"
 #include "platform/hosted/dos/dos_system.h"
 #include "platform/hosted/pc/runtime.h"
@@ -126,7 +127,7 @@ TEST(DosShell, RunsInTheCurrentFolderAndComesBackToItWhole) {
             "C:\\D1234567\\D2234567\\D3234567\\D4234567\\D5234567\\D6234567");
 }
 
-TEST(DosShell, ChildThatRemovesItsFolderEndsTheProgramThroughTheChain) {
+TEST(DosShell, ChildThatRemovesItsFolderLeavesThePanelOnTheFolderAbove) {
   PlovexRun run([](hosted::MachineConfig& config) {
     fs::create_directories(config.dosDrives['C'] + "/START/SUB");
     config.startDirectory = "START";
@@ -138,12 +139,18 @@ TEST(DosShell, ChildThatRemovesItsFolderEndsTheProgramThroughTheChain) {
   run.h().PressExtended(hosted::scan::kDown);
   run.h().Press('\r');
   run.h().PressExtended(hosted::scan::F(3));
-  // The way back fails while the automatic stop is on.
-  ASSERT_TRUE(run.h().Ended());
-  EXPECT_EQ(run.h().ExitCode(), 1);
-  EXPECT_EQ(run.machine().Run().FatalMessage(), "Runtime error 3: Path not found");
-  EXPECT_EQ(plovex_test::DosCurrentDirectory(run.machine()), "C:\\START");
-  EXPECT_TRUE(run.screen().Cursor().visible);
+  // The way back fails: the DOS error box says so, and the program goes on
+  // in the folder above.
+  ASSERT_FALSE(run.h().Ended());
+  EXPECT_EQ(run.Text(15, 26, 29), PaddedTo("       Path not found", 29));
+  run.h().Press(' ');
+  EXPECT_EQ(run.Text(22, kPcColumn, kPcWidth), PaddedTo("C:\\START", kPcWidth));
+  EXPECT_EQ(run.Text(2, kPcColumn, 24), PaddedTo("..", 15) + "<UP--DIR>");
+  EXPECT_EQ(run.Text(3, kPcColumn, 13), "SHELL     TXT");  // what the child left
+  EXPECT_EQ(panels::GetPanel(panels::kPcPanel).count, 2u);
+  run.h().PressExtended(hosted::scan::F(10));
+  EXPECT_TRUE(run.h().Ended());
+  EXPECT_EQ(run.h().ExitCode(), 0);
 }
 
 }  // namespace

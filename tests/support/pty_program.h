@@ -74,6 +74,7 @@ class PtyProgram {
       // terminal answers at once, so the program need not wait its time.
       if (bytes.find("\x1b[c") != std::string::npos) Send("\x1b[?62c");
       screen_.Feed(bytes);
+      output_ += bytes;
       lastOutput_ = Clock::now();
       timeoutMs = 0;
     }
@@ -122,6 +123,8 @@ class PtyProgram {
   }
 
   const TerminalScreen& Screen() const { return screen_; }
+  // Every byte the program wrote, as it came.
+  const std::string& Output() const { return output_; }
   Clock::time_point LastOutput() const { return lastOutput_; }
 
  private:
@@ -129,6 +132,7 @@ class PtyProgram {
   int master_ = -1;
   int status_ = 0;
   TerminalScreen screen_{false};
+  std::string output_;
   Clock::time_point lastOutput_ = Clock::now();
 };
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,76 @@ TEST(CopyToTrDos, AbortAtTheSectorPromptEndsTheProgramWithTheCatalogueAsItWas) {
   EXPECT_EQ(t.run.h().ExitCode(), 0);
   EXPECT_EQ(t.run.Row(0).substr(0, 16), " Plovex V2.15,  ");
   EXPECT_EQ(t.Image(), t.before);
+}
+
+// Runs `act` once, as soon as the controller has read something: after the
+// command's catalogue read, before its first write. It looks every 50 µs
+// of virtual time; the waits of a transfer take longer than that.
+class AfterTheFirstRead {
+ public:
+  AfterTheFirstRead(hosted::Machine& machine, std::function<void()> act)
+      : state_(std::make_shared<State>(State{machine, std::move(act)})) {
+    machine.Floppy().ClearLogs();
+    Schedule(state_);
+  }
+  ~AfterTheFirstRead() { state_->done = true; }
+
+ private:
+  struct State {
+    hosted::Machine& machine;
+    std::function<void()> act;
+    bool done = false;
+  };
+  static void Schedule(const std::shared_ptr<State>& s) {
+    s->machine.Time().ScheduleAt(s->machine.Time().Now() + 50 * hosted::kMicro, [s] {
+      if (s->done) return;
+      for (const hosted::CommandRecord& c : s->machine.Floppy().Commands()) {
+        if (c.params.opcode == hosted::Opcode::ReadData && !c.result.empty()) {
+          s->act();
+          s->done = true;
+          return;
+        }
+      }
+      Schedule(s);
+    });
+  }
+
+  std::shared_ptr<State> state_;
+};
+
+TEST(CopyToTrDos, AnImageReplacedDuringTheCopyGetsNothingOfIt) {
+  TrdImage other;
+  other.Add("OTHER", 'B', 3);
+  for (const bool move : {false, true}) {
+    SCOPED_TRACE(move ? "mv" : "cp");
+    PcToTrDos t({{"DATA.BIN", Numbered(5000)}});
+    const std::string path = t.run.ImagePath();
+    std::filesystem::create_hard_link(path, path + ".read");
+    t.Copy(Mode::Transparent);
+    AfterTheFirstRead hook(t.run.machine(), [&] {
+      if (move) {
+        other.Save(path + ".new");
+        std::filesystem::rename(path + ".new", path);
+      } else {
+        other.Save(path);
+      }
+    });
+    t.run.h().Press('\r');
+    ASSERT_TRUE(Shows(t.run, "Disk in drive A: was changed"));
+    t.run.h().Press(' ');
+    EXPECT_EQ(t.Image(), other.Bytes());  // exactly what was put in
+    if (move) {
+      EXPECT_EQ(ReadFileBytes(path + ".read"), t.before);  // and the disk taken out
+    }
+    // The panel shows the disk that is there; the next copy goes onto it.
+    EXPECT_EQ(t.run.Text(2, plovex_test::kTrDosColumn, 8), "OTHER   ");
+    t.Copy(Mode::Transparent);
+    t.run.h().Press('\r');
+    const std::vector<uint8_t> disk = t.Image();
+    EXPECT_EQ(NameOf(disk, 1), "DATA.BIN");
+    EXPECT_EQ(FileData(disk, 1), Padded(Numbered(5000)));
+    EXPECT_EQ(FileData(disk, 0), FileData(other.Bytes(), 0));
+  }
 }
 
 }  // namespace

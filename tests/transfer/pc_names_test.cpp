@@ -40,6 +40,7 @@ TEST(ArchiveFileName, PathBackslashTrimmedNameAndType) {
       {"C:\\", "A B     ", 'B', "C:\\A_B.$B"},           // only trailing blanks go
       {"C:\\", "\x80\xE0\xF0     ", 'B', "C:\\___.$B"},  // DOS refuses bytes from 80h on
       {"C:\\", "        ", 'B', "C:\\_.$B"},             // a name of blanks only
+      {"", "HELLO   ", 'B', "HELLO.$B"},                 // no path: the current directory
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Name(c.path, c.name8, c.type), c.expected) << c.expected;
@@ -94,6 +95,7 @@ TEST(PlainFileName, TypeFollowsTheNameAndCountsForDevices) {
   EXPECT_EQ(Name("C:\\", "CO      ", 'N', false), "C:\\CON_");
   EXPECT_EQ(Name("C:\\", "COM     ", '3', false), "C:\\COM3_");
   EXPECT_EQ(Name("C:\\", "A/B     ", '.', false), "C:\\A_B_");
+  EXPECT_EQ(Name("", "HELLO   ", 'C', false), "HELLOC");
 }
 
 TEST(ArchiveFileName, CutAtTheCapacity) {

@@ -105,7 +105,6 @@ TEST(SqueezeDisk, AFailurePartWayWritesTheCatalogueAsFarAsItGot) {
   EXPECT_EQ(run.Text(8, 20, 41), "\xC9" + std::string(39, '\xCD') + "\xBB");
   EXPECT_EQ(run.Text(9, 21, 39), PaddedTo(std::string(7, ' ') + " Will be patient as while", 39));
   run.h().Press('F');
-  EXPECT_FALSE(Shows(run, "Will be patient"));
   // The file that could not be read is named; nothing of it has moved.
   EXPECT_EQ(run.Text(11, 23, 34), PaddedTo("  Squeeze stopped: can not read", 34));
   EXPECT_EQ(run.Text(12, 23, 34), PaddedTo("              E<C>", 34));
@@ -122,6 +121,7 @@ TEST(SqueezeDisk, AFailurePartWayWritesTheCatalogueAsFarAsItGot) {
   // again from the disk.
   run.h().Press(' ');
   EXPECT_FALSE(Shows(run, "Squeeze stopped"));
+  EXPECT_FALSE(Shows(run, "Will be patient"));
   EXPECT_EQ(run.Text(3, 47, 32), TrDosLine("C", 'C', 20 * 256 - 7, 0x6002));
   EXPECT_EQ(run.Text(4, 47, 32), TrDosLine("E", 'C', 40 * 256 - 7, 0x6004));
   EXPECT_EQ(run.Text(22, 47, 32), PaddedTo("Free sec: 2466; Del files: 2", 32));

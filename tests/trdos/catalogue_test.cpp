@@ -76,8 +76,7 @@ TEST(ReadCatalogue, RefusesADiskThatIsNotTrdos) {
   };
   const Case cases[] = {
       {"wrong id byte", 0x16, 0x11},
-      {"disk type 0x15", 0x15, 0x10},
-      {"disk type 0x1A", 0x1A, 0x10},
+      {"wrong id byte and an unknown disk type", 0x00, 0x00},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,6 +99,43 @@ TEST(ReadCatalogue, RefusesADiskThatIsNotTrdos) {
     EXPECT_EQ(trdos::FindEntry('B', "HELLO"), trdos::kNoEntry);
     EXPECT_EQ(trdos::TrdosStatus(), status::kNotReady);
   }
+}
+
+TEST(ReadCatalogue, DiskOfUnknownTypeIsReadAsEightyTwoSidedAndNeverWritten) {
+  for (const uint8_t diskType : {uint8_t{0x00}, uint8_t{0x15}, uint8_t{0x1A}}) {
+    SCOPED_TRACE(int{diskType});
+    TrdImage image;
+    image.Add("HELLO", 'B', 3);
+    image.Add("LATER", 'C', 40);  // reaches past the first cylinder
+    image.Info().diskType = diskType;
+    TrdosSession session(image);
+    trdos::ReadCatalogue(0);
+    ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+    EXPECT_TRUE(trdos::CatalogueLoaded());
+    EXPECT_FALSE(trdos::DiskTypeKnown());
+    EXPECT_EQ(trdos::DriveKind(0), DiskKind::Cyl80Sides2);
+    trdos::ReadFileData(1, 35, 512, trdos::TransferBuffer());
+    EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
+    EXPECT_EQ(std::vector<uint8_t>(trdos::TransferBuffer(), trdos::TransferBuffer() + 512),
+              Sectors(image.Bytes(), 19 + 35, 2));
+
+    trdos::WriteBytes(0, 100, 256, trdos::TransferBuffer());
+    EXPECT_EQ(trdos::TrdosStatus(), status::kNotTrdosDisk);
+    trdos::RenameEntry("HELLO", "OTHER", 'B');
+    trdos::CloseCatalogue(true);
+    EXPECT_EQ(trdos::TrdosStatus(), status::kNotTrdosDisk);
+    EXPECT_EQ(session.Image(), image.Bytes());
+    for (const auto& c : session.DataCommands()) {
+      EXPECT_NE(c.params.opcode, hosted::Opcode::WriteData);
+    }
+  }
+  // A known type again: the next disk is written as ever.
+  TrdImage known;
+  TrdosSession session(known);
+  trdos::ReadCatalogue(0);
+  EXPECT_TRUE(trdos::DiskTypeKnown());
+  trdos::WriteBytes(0, 100, 256, trdos::TransferBuffer());
+  EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
 }
 
 TEST(ReadCatalogue, DriveThatIsNotRegisteredIsNotReady) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "floppy/floppy.h"
 #include "platform/bios.h"
+#include "platform/memory.h"
 #include "platform/ports.h"
+#include "support/temp_dir.h"
 #include "trd_fixture.h"
+#include "trdos/file_operations.h"
 #include "trdos/trdos.h"
 #include "trdos_session.h"
 
@@ -201,6 +206,129 @@ TEST(SectorTransferGeometry, DoubleStepsOnlyAFortyCylinderDiskInA12MDrive) {
     trdos::CloseCatalogue(false);
     EXPECT_FALSE(floppy::DoubleStep());
   }
+}
+
+// The image behind drive A: replaced the way cp does it (the same file
+// rewritten), the way mv does it (another file in its place) or removed. A
+// hard link keeps the file that was read, to see that it got nothing.
+enum class Change { kCopy, kMove, kRemove };
+
+void ChangeImage(const std::string& path, Change change, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_hard_link(path, path + ".read");
+  switch (change) {
+    case Change::kCopy:
+      test_support::WriteFileBytes(path, bytes);
+      break;
+    case Change::kMove:
+      test_support::WriteFileBytes(path + ".new", bytes);
+      std::filesystem::rename(path + ".new", path);
+      break;
+    case Change::kRemove:
+      std::filesystem::remove(path);
+      break;
+  }
+}
+
+// Two sectors from logical sector 100 on, through the DMA-safe buffer.
+void Write(const std::vector<uint8_t>& data) {
+  std::copy(data.begin(), data.end(), trdos::TransferBuffer());
+  trdos::WriteBytes(0, 100, static_cast<uint16_t>(data.size()), trdos::TransferBuffer());
+}
+
+TEST(DiskChange, AnImageChangedUnderTheCommandGetsNothingAndTheNextCommandReadsIt) {
+  TrdImage first;
+  first.Add("FIRST", 'C', 2);
+  TrdImage second;
+  second.Add("SECOND", 'B', 4);
+  second.Add("THIRD", 'C', 1);
+  const std::vector<uint8_t> data = Pattern(0x77, 2);
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {{"cp", Change::kCopy}, {"mv", Change::kMove}, {"rm", Change::kRemove}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrdosSession session(first);
+    const std::string path = session.ImagePath();
+    trdos::ReadCatalogue(0);
+    ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+    ChangeImage(path, c.change, second.Bytes());
+
+    // Within the command: the write stops before it reaches any file, and
+    // the command's catalogue changes stay unwritten.
+    trdos::CreateEntry('C', "NEW");
+    Write(data);
+    EXPECT_EQ(trdos::TrdosStatus(), status::kDiskChanged);
+    EXPECT_TRUE(trdos::DiskChangePending());
+    Write(data);
+    EXPECT_EQ(trdos::TrdosStatus(), status::kNotReady);  // nothing goes on
+    trdos::CloseCatalogue(true);
+    // After cp the file read is the new one; after mv and rm it lives on.
+    if (c.change != Change::kCopy) {
+      EXPECT_EQ(ReadImage(path + ".read"), first.Bytes());
+    }
+    if (c.change == Change::kRemove) {
+      EXPECT_FALSE(std::filesystem::exists(path));
+      EXPECT_EQ(session.Floppy().Medium(0), nullptr);  // a drive without a disk
+      continue;
+    }
+    EXPECT_EQ(ReadImage(path), second.Bytes());
+
+    // The next command reads the disk that is there and writes into it.
+    trdos::ReadCatalogue(0);
+    ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+    EXPECT_FALSE(trdos::DiskChangePending());
+    EXPECT_NE(trdos::FindEntry('B', "SECOND"), trdos::kNoEntry);
+    Write(data);
+    EXPECT_EQ(trdos::TrdosStatus(), status::kSuccess);
+    trdos::CloseCatalogue(true);
+    std::vector<uint8_t> expected = second.Bytes();
+    std::copy(data.begin(), data.end(), expected.begin() + 100 * 256);
+    EXPECT_EQ(ReadImage(path), expected);
+    if (c.change != Change::kCopy) {
+      EXPECT_EQ(ReadImage(path + ".read"), first.Bytes());
+    }
+  }
+}
+
+TEST(DiskChange, AWriteCommandThatMeetsANewDiskItselfWritesNothing) {
+  // The change line is read before every try; should the file change
+  // between that look and the command, the controller still writes nothing.
+  TrdImage first;
+  TrdImage second;
+  second.Add("SECOND", 'B', 4);
+  TrdosSession session(first);
+  trdos::ReadCatalogue(0);
+  ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  second.Save(session.ImagePath());
+  floppy::InstallIrqHandler();
+  uint8_t done = 0xFF;
+  const uint8_t result =
+      floppy::WriteSectors(0, 3, 0, 5, 2, platform::FarAddressOf(trdos::TransferBuffer()), done);
+  const bool changed = floppy::DiskChanged(0);
+  floppy::RestoreIrqHandler();
+  EXPECT_EQ(result, floppy::status::kAddressMarkNotFound);
+  EXPECT_EQ(done, 0);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(session.Image(), second.Bytes());
+}
+
+TEST(DiskChange, LookingAtTheLineLeavesAWriteItsSpinUpWait) {
+  // A write after the motor has stopped (the user answered a question
+  // meanwhile) starts the motor itself and waits for it to turn.
+  TrdImage image;
+  TrdosSession session(image);
+  trdos::ReadCatalogue(0);
+  ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  session.machine().Wait(10000 * hosted::kMilli);
+  ASSERT_FALSE(session.machine().AnyMotorRunning());
+  session.Floppy().ClearLogs();
+  const hosted::Nanos before = session.machine().Time().Now();
+  trdos::WriteBytes(0, 100, 256, trdos::TransferBuffer());
+  ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+  const auto writes = session.DataCommands();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_GE(writes[0].at - before, 1000 * hosted::kMilli);  // the table's 8/8 s
 }
 
 }  // namespace

@@ -40,10 +40,22 @@ DriveTable::DriveTable(const MachineConfig& config, const std::string& startFold
     if (upper > last) last = upper;
   }
   letterCount_ = static_cast<uint8_t>(last - 'A' + 1);
+  // Host paths begin in C:'s folder and reach every folder of the host, so
+  // C:'s DOS view begins at the host's root.
+  startFolder_ = drives_[2].root;
+  hostPaths_ = config.hostPathsOnC;
+  if (hostPaths_) drives_[2].root = std::string(1, '/');
 }
 
 bool DriveTable::Known(uint8_t drive) const {
   return drive < letterCount_ && (drive < 2 || !drives_[drive].root.empty());
+}
+
+bool DriveTable::IsHostPath(std::string_view text) const {
+  if (!hostPaths_) return false;
+  const bool drivePrefix = text.size() >= 2 && text[1] == ':' && dos_names::Upper(text[0]) >= 'A' &&
+                           dos_names::Upper(text[0]) <= 'Z';
+  return !drivePrefix;
 }
 
 bool DriveTable::Select(uint8_t drive) {

@@ -50,6 +50,14 @@ class DriveTable {
     drives_[drive].dirs = std::move(dirs);
   }
 
+  // With MachineConfig::hostPathsOnC: is this name a host path of C:
+  // (host_paths.h)? Every name is, but one that begins with a drive letter
+  // and a colon.
+  bool IsHostPath(std::string_view text) const;
+  // C:'s own folder (the one the program was started in, unless C: is
+  // mapped elsewhere), where relative host paths begin.
+  const std::string& StartFolder() const { return startFolder_; }
+
   // Takes a DOS path apart. With `allDirectories` every part is a directory
   // (change directory); otherwise the last part is left in `name`. Answers 0,
   // 15 for an unknown drive, 3 for a bad or too deep directory part.
@@ -63,6 +71,8 @@ class DriveTable {
   Drive drives_[26];
   uint8_t current_ = 2;
   uint8_t letterCount_ = 5;
+  bool hostPaths_ = false;
+  std::string startFolder_;
 };
 
 // "DIR\SUB": directories below the root as DOS writes them.

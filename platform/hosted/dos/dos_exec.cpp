@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 namespace hosted {
 
@@ -55,9 +58,88 @@ class IgnoreTerminalSignals {
   struct sigaction oldQuit_ {};
 };
 
+// The signals that end this program while it waits; each ends the child
+// first, so that it does not go on sharing the terminal with the user's
+// shell. Only async-signal-safe calls in the handler.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP};
+volatile sig_atomic_t g_child = 0;
+struct sigaction g_previous[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+
+void EndChild(pid_t child, int sig) {
+  kill(child, sig);
+  kill(child, SIGHUP);   // what ends an interactive shell, which ignores SIGTERM
+  kill(child, SIGCONT);  // a stopped child takes its signals only when it runs
+  const timespec step{0, 10 * 1000 * 1000};
+  for (int i = 0; i < 200; ++i) {
+    if (waitpid(child, nullptr, WNOHANG) != 0) return;
+    nanosleep(&step, nullptr);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+void OnEndingSignal(int sig) {
+  const int saved = errno;
+  const pid_t child = g_child;
+  g_child = 0;
+  if (child > 0) EndChild(child, sig);
+  // Then whatever this program does with the signal (put the terminal back
+  // and end): delivered again once this handler returns.
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+    if (kEndingSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+  }
+  raise(sig);
+  errno = saved;
+}
+
+class EndChildOnSignal {
+ public:
+  explicit EndChildOnSignal(pid_t child) {
+    struct sigaction action {};
+    action.sa_handler = OnEndingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+      sigaction(kEndingSignals[i], &action, &g_previous[i]);
+    }
+    g_child = child;
+  }
+  ~EndChildOnSignal() {
+    g_child = 0;
+    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+      sigaction(kEndingSignals[i], &g_previous[i], nullptr);
+    }
+  }
+  EndChildOnSignal(const EndChildOnSignal&) = delete;
+  EndChildOnSignal& operator=(const EndChildOnSignal&) = delete;
+};
+
+// After a stop was seen: is the child still stopped, or has the user's
+// shell continued the job meanwhile (Ctrl+Z stopped us with it, `fg` woke
+// us both)? Looked at a while after we last ran on: when `fg` wakes us (the
+// wait is broken off), the child may not have been woken yet.
+bool StillStopped(pid_t child) {
+  const timespec pause{0, 50 * 1000 * 1000};
+  while (nanosleep(&pause, nullptr) != 0 && errno == EINTR) {
+  }
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(child));
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return false;  // gone: the wait says how it ended
+  char text[512] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, file);
+  std::fclose(file);
+  text[n] = 0;
+  // "pid (name) state ...": the name may hold anything, the state follows
+  // its last parenthesis.
+  const char* close = std::strrchr(text, ')');
+  return close != nullptr && close[1] == ' ' && (close[2] == 'T' || close[2] == 't');
+}
+
 }  // namespace
 
-uint16_t RunHostProgram(const HostProgram& program, int& exitStatus) {
+uint16_t RunHostProgram(const HostProgram& program, int& exitStatus,
+                        const std::function<void()>& stopped) {
   exitStatus = -1;
   std::vector<std::string> argStrings{program.path};
   argStrings.insert(argStrings.end(), program.args.begin(), program.args.end());
@@ -90,9 +172,19 @@ uint16_t RunHostProgram(const HostProgram& program, int& exitStatus) {
   posix_spawnattr_destroy(&attributes);
   if (error != 0) return DosErrorOfSpawn(error);
 
+  EndChildOnSignal ending(pid);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 0;
+  for (;;) {
+    const pid_t seen = waitpid(pid, &status, WUNTRACED);
+    if (seen < 0) {
+      if (errno == EINTR) continue;
+      return 0;
+    }
+    if (!WIFSTOPPED(status)) break;
+    if (StillStopped(pid)) {
+      if (stopped) stopped();
+      kill(pid, SIGCONT);
+    }
   }
   if (WIFEXITED(status)) exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) exitStatus = 128 + WTERMSIG(status);

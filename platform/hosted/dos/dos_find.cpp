@@ -8,6 +8,7 @@
 #include "platform/hosted/dos/dos_drives.h"
 #include "platform/hosted/dos/dos_folders.h"
 #include "platform/hosted/dos/dos_names.h"
+#include "platform/hosted/dos/host_paths.h"
 
 namespace hosted {
 
@@ -57,6 +58,7 @@ DosFind::DosFind(DosFolders& folders, DriveTable& drives) : folders_(folders), d
 
 uint16_t DosFind::First(std::string_view pattern, uint8_t attributes,
                         platform::SearchRecord& record) {
+  if (drives_.IsHostPath(pattern)) return FirstHostPath(pattern, attributes, record);
   DosPath path;
   if (uint16_t code = drives_.Parse(pattern, false, path)) return code;
   const std::optional<dos_names::FcbName> fcb = dos_names::PatternFcb(path.name);
@@ -70,8 +72,7 @@ uint16_t DosFind::First(std::string_view pattern, uint8_t attributes,
   search.id = nextId_++;
   search.found.clear();
   auto offer = [&](const platform::SearchRecord& r) {
-    // The record counts its place in 16 bits.
-    if (search.found.size() < 0xFFFF && dos_names::Matches(*fcb, dos_names::ToFcb(r.name))) {
+    if (dos_names::Matches(*fcb, dos_names::ToFcb(r.name))) {
       search.found.push_back(r);
     }
   };
@@ -95,9 +96,27 @@ uint16_t DosFind::First(std::string_view pattern, uint8_t attributes,
   return Deliver(search, 0, record);
 }
 
+uint16_t DosFind::FirstHostPath(std::string_view pattern, uint8_t attributes,
+                                platform::SearchRecord& record) {
+  HostPath host;
+  if (uint16_t code =
+          LocateHostPath(drives_.StartFolder(), pattern, dos_error::kFileNotFound, host)) {
+    return code;
+  }
+  Search& search = searches_[nextId_ % searches_.size()];
+  search.id = nextId_++;
+  search.found.clear();
+  for (const FolderEntry& e : host.entry) {
+    if (Wanted(e.attribute, attributes)) {
+      search.found.push_back(Record(e.dosName, e.attribute, e.date, e.time, e.size));
+    }
+  }
+  return Deliver(search, 0, record);
+}
+
 uint16_t DosFind::Next(platform::SearchRecord& record) {
   uint32_t id;
-  uint16_t index;
+  uint32_t index;
   std::memcpy(&id, record.reserved, sizeof id);
   std::memcpy(&index, record.reserved + sizeof id, sizeof index);
   Search& search = searches_[id % searches_.size()];
@@ -105,13 +124,13 @@ uint16_t DosFind::Next(platform::SearchRecord& record) {
   return Deliver(search, index, record);
 }
 
-uint16_t DosFind::Deliver(Search& search, uint16_t index, platform::SearchRecord& record) {
+uint16_t DosFind::Deliver(Search& search, uint32_t index, platform::SearchRecord& record) {
   if (index >= search.found.size()) {
     search.found.clear();
     return dos_error::kNoMoreFiles;
   }
   record = search.found[index];
-  const uint16_t next = static_cast<uint16_t>(index + 1);
+  const uint32_t next = index + 1;
   std::memcpy(record.reserved, &search.id, sizeof search.id);
   std::memcpy(record.reserved + sizeof search.id, &next, sizeof next);
   return 0;

@@ -32,7 +32,10 @@ class DosFind {
     uint32_t id = 0;
     std::vector<platform::SearchRecord> found;
   };
-  uint16_t Deliver(Search& search, uint16_t index, platform::SearchRecord& record);
+  uint16_t Deliver(Search& search, uint32_t index, platform::SearchRecord& record);
+  // A host path (host_paths.h): the one entry it names, if any.
+  uint16_t FirstHostPath(std::string_view pattern, uint8_t attributes,
+                         platform::SearchRecord& record);
 
   DosFolders& folders_;
   DriveTable& drives_;

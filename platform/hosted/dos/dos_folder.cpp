@@ -1,10 +1,12 @@
 #include "platform/hosted/dos/dos_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 #include "platform/dos.h"
 #include "platform/hosted/dos/dos_names.h"
@@ -17,11 +19,15 @@ namespace {
 namespace attribute = platform::attribute;
 
 // Kind, data path and attributes of one host entry.
-void Describe(const std::string& root, const std::string& dir, bool readOnlyVolume,
+// `dirFd` is the folder opened, or -1: the name is then looked up through
+// the whole path.
+void Describe(const std::string& root, const std::string& dir, int dirFd, bool readOnlyVolume,
               FolderEntry& e) {
   const std::string path = dir + (dir == "/" ? "" : "/") + e.hostName;
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) {
+  const int looked = dirFd >= 0 ? fstatat(dirFd, e.hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                                : lstat(path.c_str(), &st);
+  if (looked != 0) {
     e.kind = EntryKind::kOther;
   } else if (S_ISLNK(st.st_mode)) {
     // A link is followed only when where it ends up lies inside the drive.
@@ -57,35 +63,49 @@ void Describe(const std::string& root, const std::string& dir, bool readOnlyVolu
   DosDateTime(st.st_mtime, e.date, e.time);
 }
 
+bool ReadOnlyVolume(const std::string& dir) {
+  struct statvfs vfs;
+  return statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
 }  // namespace
 
-int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
-               std::vector<FolderEntry>& entries) {
+int ReadFolderNames(HostFs& fs, const std::string& dir, std::vector<FolderEntry>& entries) {
   entries.clear();
   std::vector<std::string> names;
   if (int e = fs.List(dir, names)) return e;
   std::sort(names.begin(), names.end());
-  struct statvfs vfs;
-  const bool readOnlyVolume = statvfs(dir.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 
   entries.resize(names.size());
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  taken.reserve(names.size() * 2);
   std::vector<size_t> needAlias;
   for (size_t i = 0; i < names.size(); ++i) {
     FolderEntry& e = entries[i];
-    e.hostName = names[i];
+    e.hostName = std::move(names[i]);
     if (dos_names::IsShortName(e.hostName) && taken.insert(dos_names::Upper(e.hostName)).second) {
       e.dosName = dos_names::Upper(e.hostName);
     } else {
       needAlias.push_back(i);
     }
   }
-  for (size_t i : needAlias) {
-    unsigned n = 1;
-    while (!taken.insert(dos_names::AliasFor(entries[i].hostName, n)).second) ++n;
-    entries[i].dosName = dos_names::AliasFor(entries[i].hostName, n);
-  }
-  for (FolderEntry& e : entries) Describe(root, dir, readOnlyVolume, e);
+  dos_names::AliasMaker aliases(taken);
+  for (size_t i : needAlias) entries[i].dosName = aliases.Next(entries[i].hostName);
+  return 0;
+}
+
+void DescribeEntry(const std::string& root, const std::string& dir, FolderEntry& e) {
+  Describe(root, dir, -1, ReadOnlyVolume(dir), e);
+}
+
+int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
+               std::vector<FolderEntry>& entries) {
+  if (int e = ReadFolderNames(fs, dir, entries)) return e;
+  const bool readOnlyVolume = ReadOnlyVolume(dir);
+  // Each entry looked up in the open folder, not through its whole path.
+  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (FolderEntry& e : entries) Describe(root, dir, dirFd, readOnlyVolume, e);
+  if (dirFd >= 0) close(dirFd);
   return 0;
 }
 

@@ -4,7 +4,8 @@
 // Aliases follow from the sorted host names alone, so they stay the same as
 // long as the folder's names do: valid 8.3 names keep their own (the first
 // one in byte order, when two differ only in case), the others take the first
-// free LONGNA~n.EXT in the same order.
+// free LONGNA~n.EXT in the same order. Making them takes time in proportion
+// to the folder's size, however many names share a beginning.
 #pragma once
 
 #include <sys/types.h>
@@ -42,6 +43,12 @@ struct FolderEntry {
 // errno of the listing.
 int ReadFolder(HostFs& fs, const std::string& root, const std::string& dir,
                std::vector<FolderEntry>& entries);
+
+// The names alone (host and DOS name of each entry), without looking at the
+// entries themselves: enough to find one entry by its DOS name.
+int ReadFolderNames(HostFs& fs, const std::string& dir, std::vector<FolderEntry>& entries);
+// Fills in kind, data path and attributes of an entry of `dir`.
+void DescribeEntry(const std::string& root, const std::string& dir, FolderEntry& e);
 
 // The entry of a canonical DOS name, or null.
 const FolderEntry* FindEntry(const std::vector<FolderEntry>& entries, std::string_view dosName);

@@ -49,10 +49,15 @@ uint16_t DosFolders::Locate(uint8_t drive, const std::vector<std::string>& dirs,
   std::string dir = root;
   std::vector<FolderEntry> entries;
   for (const std::string& name : dirs) {
-    if (uint16_t code = List(drive, dir, entries)) return code;
-    const FolderEntry* e = FindEntry(entries, name);
-    if (e == nullptr || e->kind != EntryKind::kDirectory) return dos_error::kPathNotFound;
-    dir = e->target;
+    // The names of a folder on the way are enough; only the one entry
+    // taken is looked at.
+    if (uint16_t code = ListNames(drive, dir, entries)) return code;
+    const FolderEntry* found = FindEntry(entries, name);
+    if (found == nullptr) return dos_error::kPathNotFound;
+    FolderEntry e = *found;
+    DescribeEntry(root, dir, e);
+    if (e.kind != EntryKind::kDirectory) return dos_error::kPathNotFound;
+    dir = e.target;
   }
   hostDir = dir;
   return 0;
@@ -63,6 +68,14 @@ uint16_t DosFolders::List(uint8_t drive, const std::string& hostDir,
   const std::string& root = drives_.Root(drive);
   const DeviceOutcome o = TryDevice(board_, Access::kRead, DiskArea::kDirectory, drive,
                                     [&] { return ReadFolder(fs_, root, hostDir, entries); });
+  if (o.failed) return kFailOnInt24;
+  return DosErrorOf(o.hostError, dos_error::kPathNotFound);
+}
+
+uint16_t DosFolders::ListNames(uint8_t drive, const std::string& hostDir,
+                               std::vector<FolderEntry>& entries) {
+  const DeviceOutcome o = TryDevice(board_, Access::kRead, DiskArea::kDirectory, drive,
+                                    [&] { return ReadFolderNames(fs_, hostDir, entries); });
   if (o.failed) return kFailOnInt24;
   return DosErrorOf(o.hostError, dos_error::kPathNotFound);
 }
@@ -95,14 +108,16 @@ bool DosFolders::DirsOf(uint8_t drive, const std::string& hostFolder,
     const size_t slash = rest.find('/');
     const std::string part = rest.substr(0, slash);
     rest = slash == std::string::npos ? "" : rest.substr(slash);
-    if (ReadFolder(fs_, root, dir, entries) != 0) return false;
-    const FolderEntry* found = nullptr;
+    if (ReadFolderNames(fs_, dir, entries) != 0) return false;
+    FolderEntry found;
     for (const FolderEntry& e : entries) {
-      if (e.hostName == part && e.kind == EntryKind::kDirectory) found = &e;
+      if (e.hostName == part) found = e;
     }
-    if (found == nullptr) return false;
-    dirs.push_back(found->dosName);
-    dir = found->target;
+    if (found.hostName.empty()) return false;
+    DescribeEntry(root, dir, found);
+    if (found.kind != EntryKind::kDirectory) return false;
+    dirs.push_back(found.dosName);
+    dir = found.target;
   }
   return JoinDirs(dirs).size() <= kMaxDirectoryLength;
 }

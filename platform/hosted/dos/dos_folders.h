@@ -33,6 +33,9 @@ class DosFolders {
   uint16_t Locate(uint8_t drive, const std::vector<std::string>& dirs, std::string& hostDir);
   // The entries of a located folder.
   uint16_t List(uint8_t drive, const std::string& hostDir, std::vector<FolderEntry>& entries);
+  // The names alone (host and DOS name of each entry): what a change of
+  // directory needs to know that the folder can be listed.
+  uint16_t ListNames(uint8_t drive, const std::string& hostDir, std::vector<FolderEntry>& entries);
   // Before an entry is made, removed or renamed: a folder this user may not
   // write, or on a read-only file system, is a write-protected disk.
   uint16_t CheckWritable(uint8_t drive, const std::string& hostDir);

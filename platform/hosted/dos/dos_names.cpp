@@ -178,4 +178,19 @@ std::string AliasFor(std::string_view hostName, unsigned n) {
   return alias;
 }
 
+std::string AliasMaker::Next(std::string_view hostName) {
+  std::string candidate;
+  // n of one to six digits; past that no alias fits eight characters (a
+  // folder would need over a million names of one beginning to get there).
+  for (unsigned first = 1; first <= 100000; first *= 10) {
+    unsigned& n = next_[AliasFor(hostName, first)];
+    if (n < first) n = first;
+    while (n < first * 10) {
+      candidate = AliasFor(hostName, n++);
+      if (taken_.insert(candidate).second) return candidate;
+    }
+  }
+  return candidate;
+}
+
 }  // namespace hosted::dos_names

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace hosted::dos_names {
 
@@ -48,5 +50,22 @@ void ParseFcbName(const char* text, char out[11]);
 // The n-th alias candidate for a host name: up to 6 characters of its name
 // (fewer when n has more digits), "~n", and up to 3 of its last extension.
 std::string AliasFor(std::string_view hostName, unsigned n);
+
+// Gives host names their aliases in the order asked: the first candidate
+// (n = 1, 2, ...) that is not yet in `taken`, which it then adds. It keeps,
+// for each group of candidates that differ only in n, where the search got
+// to, so that many names with one beginning cost a try each, not a walk
+// from ~1 each.
+class AliasMaker {
+ public:
+  explicit AliasMaker(std::unordered_set<std::string>& taken) : taken_(taken) {}
+  std::string Next(std::string_view hostName);
+
+ private:
+  std::unordered_set<std::string>& taken_;
+  // Keyed by the group's first candidate: it holds the name part, the width
+  // of n and the extension, which is all the members share.
+  std::unordered_map<std::string, unsigned> next_;
+};
 
 }  // namespace hosted::dos_names

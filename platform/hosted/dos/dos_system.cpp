@@ -72,6 +72,7 @@ DosSystem::DosSystem(Board& board) {
   folders_ = std::make_unique<DosFolders>(board, *drives_, *host_);
   find_ = std::make_unique<DosFind>(*folders_, *drives_);
   files_ = std::make_unique<FileLayer>(*folders_, *drives_, *find_);
+  files_->SetStandardStreams(config.standardStreams);
   environment_ = EnvironmentBlock(ProgramEnvironment(config));
   if (!config.startDirectory.empty()) {
     const std::string& root = drives_->Root(2);
@@ -98,9 +99,11 @@ std::vector<std::string> DosSystem::EnvironmentStrings() const {
   return strings;
 }
 
-void DosSystem::SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim) {
+void DosSystem::SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim,
+                                    std::function<void()> stopped) {
   releaseTerminal_ = std::move(release);
   reclaimTerminal_ = std::move(reclaim);
+  childStopped_ = std::move(stopped);
 }
 
 uint16_t DosSystem::Execute(const char* program, const char* commandTail) {
@@ -133,7 +136,7 @@ uint16_t DosSystem::Execute(const char* program, const char* commandTail) {
     return code;
   }
   TerminalHandover handover(releaseTerminal_, reclaimTerminal_);
-  return RunHostProgram(run, lastExitStatus_);
+  return RunHostProgram(run, lastExitStatus_, childStopped_);
 }
 
 }  // namespace hosted

@@ -48,8 +48,11 @@ class DosSystem {
   int LastExitStatus() const { return lastExitStatus_; }
 
   // How the terminal is handed to a program that Execute runs and taken
-  // back after it: the host program wires these to the display.
-  void SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim);
+  // back after it, and what is done when that program stops on its own
+  // (on a terminal: stop with it): the host program wires these to the
+  // display.
+  void SetTerminalHandover(std::function<void()> release, std::function<void()> reclaim,
+                           std::function<void()> stopped = {});
 
  private:
   std::unique_ptr<DriveTable> drives_;
@@ -60,6 +63,7 @@ class DosSystem {
   std::vector<char> environment_;
   std::function<void()> releaseTerminal_;
   std::function<void()> reclaimTerminal_;
+  std::function<void()> childStopped_;
   int lastExitStatus_ = -1;
 };
 

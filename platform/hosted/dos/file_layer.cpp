@@ -13,6 +13,7 @@
 #include "platform/hosted/dos/dos_folders.h"
 #include "platform/hosted/dos/dos_names.h"
 #include "platform/hosted/dos/host_fs.h"
+#include "platform/hosted/dos/host_paths.h"
 
 namespace hosted {
 
@@ -57,17 +58,34 @@ FileLayer::FileLayer(DosFolders& folders, DriveTable& drives, DosFind& find)
 FileLayer::~FileLayer() {
   // DOS closes a program's files when it ends.
   for (OpenFile& f : files_) {
-    if (f.fd >= 0) close(f.fd);
+    if (f.fd >= 0 && !f.device) close(f.fd);
   }
 }
 
 size_t FileLayer::OpenCount() const {
-  return static_cast<size_t>(
-      std::count_if(files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd >= 0; }));
+  return static_cast<size_t>(std::count_if(
+      files_.begin(), files_.end(), [](const OpenFile& f) { return f.fd >= 0 && !f.device; }));
+}
+
+void FileLayer::SetStandardStreams(const std::array<int, 3>& fds) {
+  constexpr const char* kNames[] = {"<standard input>", "<standard output>", "<standard error>"};
+  for (uint16_t h = 0; h < fds.size(); ++h) {
+    files_[h] = OpenFile{};
+    if (fds[h] < 0) continue;
+    files_[h].fd = fds[h];
+    files_[h].drive = 2;
+    files_[h].path = kNames[h];
+    files_[h].dosWritable = files_[h].hostWritable = h != 0;
+    files_[h].device = true;
+  }
+}
+
+bool FileLayer::IsDevice(uint16_t handle) const {
+  return handle < files_.size() && files_[handle].fd >= 0 && files_[handle].device;
 }
 
 FileLayer::OpenFile* FileLayer::Get(uint16_t handle) {
-  if (handle < kFirstFileHandle || handle >= files_.size() || files_[handle].fd < 0) return nullptr;
+  if (handle >= files_.size() || files_[handle].fd < 0) return nullptr;
   return &files_[handle];
 }
 
@@ -82,6 +100,18 @@ bool FileLayer::FreeHandle(uint16_t& handle) const {
 }
 
 uint16_t FileLayer::Locate(std::string_view text, uint16_t badName, Located& out) {
+  if (drives_.IsHostPath(text)) {
+    HostPath host;
+    if (uint16_t code = LocateHostPath(drives_.StartFolder(), text, badName, host)) return code;
+    out.path = DosPath{};
+    out.path.drive = 2;
+    out.path.name = host.name;
+    out.name = host.name;
+    out.hostDir = host.hostDir;
+    out.entries = std::move(host.entry);
+    out.entry = out.entries.empty() ? nullptr : &out.entries.front();
+    return 0;
+  }
   if (uint16_t code = drives_.Parse(text, false, out.path)) return code;
   std::optional<std::string> name = dos_names::CanonicalName(out.path.name);
   if (!name) return badName;
@@ -97,6 +127,10 @@ uint16_t FileLayer::ChangeDirectory(std::string_view path) {
   if (uint16_t code = drives_.Parse(path, true, p)) return code;
   std::string hostDir;
   if (uint16_t code = folders_.Locate(p.drive, p.dirs, hostDir)) return code;
+  // A folder that cannot be listed cannot be entered, as DOS fails a change
+  // into a directory whose entries it cannot read.
+  std::vector<FolderEntry> names;
+  if (uint16_t code = folders_.ListNames(p.drive, hostDir, names)) return code;
   drives_.SetCurrentDirs(p.drive, p.dirs);
   if (p.driveGiven) drives_.Select(p.drive);
   return 0;
@@ -178,7 +212,7 @@ uint16_t FileLayer::Close(uint16_t handle) {
   OpenFile* f = Get(handle);
   if (f == nullptr) return kInvalidHandle;
   const uint16_t settled = Settle(handle);
-  close(f->fd);
+  if (!f->device) close(f->fd);
   *f = OpenFile{};
   return settled;
 }
@@ -203,6 +237,8 @@ uint16_t FileLayer::WriteByte(uint16_t handle, uint8_t value) {
   OpenFile* f = Get(handle);
   if (f == nullptr) return kInvalidHandle;
   if (!f->dosWritable) return dos_error::kAccessDenied;
+  // A device shows each byte as it comes, in order with the other handles.
+  if (f->device) return WriteDirect(handle, &value, 1);
   if (f->readPos < f->readAhead.size()) {
     if (uint16_t code = Settle(handle)) return code;
   }
@@ -322,6 +358,7 @@ uint16_t FileLayer::Erase(std::string_view name) {
 }
 
 uint16_t FileLayer::Rename(std::string_view from, std::string_view to) {
+  if (drives_.IsHostPath(from) || drives_.IsHostPath(to)) return RenameHostPath(from, to);
   DosPath target;
   if (uint16_t code = drives_.Parse(to, false, target)) return code;
   Located l;
@@ -341,16 +378,36 @@ uint16_t FileLayer::Rename(std::string_view from, std::string_view to) {
       (l.entry->kind == EntryKind::kDirectory && targetDir != l.hostDir)) {
     return dos_error::kAccessDenied;
   }
-  if (uint16_t code = folders_.CheckWritable(l.path.drive, l.hostDir)) return code;
-  if (uint16_t code = folders_.CheckWritable(target.drive, targetDir)) return code;
-  const std::string oldPath = InFolder(l.hostDir, l.entry->hostName);
-  const std::string newPath = InFolder(targetDir, *newName);
+  return MoveEntry(l, target.drive, targetDir, *newName);
+}
+
+uint16_t FileLayer::MoveEntry(const Located& from, uint8_t toDrive, const std::string& toDir,
+                              const std::string& toName) {
+  if (uint16_t code = folders_.CheckWritable(from.path.drive, from.hostDir)) return code;
+  if (uint16_t code = folders_.CheckWritable(toDrive, toDir)) return code;
+  const std::string oldPath = InFolder(from.hostDir, from.entry->hostName);
+  const std::string newPath = InFolder(toDir, toName);
   const DeviceOutcome o =
-      TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory, l.path.drive,
+      TryDevice(folders_.board(), Access::kWrite, DiskArea::kDirectory, from.path.drive,
                 [&] { return folders_.fs().Rename(oldPath, newPath); });
   if (o.failed) return kFailOnInt24;
   if (o.hostError == EEXIST || o.hostError == ENOTEMPTY) return dos_error::kAccessDenied;
   return DosErrorOf(o.hostError, dos_error::kFileNotFound);
+}
+
+uint16_t FileLayer::RenameHostPath(std::string_view from, std::string_view to) {
+  // A host path and a DOS path of another drive are two devices.
+  if (!drives_.IsHostPath(from) || !drives_.IsHostPath(to)) return kNotSameDevice;
+  Located l;
+  if (uint16_t code = Locate(from, dos_error::kFileNotFound, l)) return code;
+  if (l.entry == nullptr) return dos_error::kFileNotFound;
+  HostPath target;
+  if (uint16_t code = LocateHostPath(drives_.StartFolder(), to, dos_error::kAccessDenied, target)) {
+    return code;
+  }
+  // DOS refuses an existing name, the file's own included.
+  if (!target.entry.empty() || l.entry->kind != EntryKind::kFile) return dos_error::kAccessDenied;
+  return MoveEntry(l, l.path.drive, target.hostDir, target.name);
 }
 
 }  // namespace hosted

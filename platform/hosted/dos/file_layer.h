@@ -4,7 +4,8 @@
 // write that stored fewer bytes than asked).
 //
 // Handles are those of a DOS process with the default 20 entries: 0 to 4
-// are the standard devices, 5 to 19 files.
+// are the standard devices (0-2 on host descriptors where the machine gives
+// them), 5 to 19 files.
 #pragma once
 
 #include <array>
@@ -53,7 +54,14 @@ class FileLayer {
   uint16_t Erase(std::string_view name);
   uint16_t Rename(std::string_view from, std::string_view to);
 
+  // The files a program has open; the standard handles do not count.
   size_t OpenCount() const;
+
+  // Handles 0-2 on host descriptors (-1: closed). They are character
+  // devices: closing one leaves the descriptor open, and a line end written
+  // to one is the host's (LF).
+  void SetStandardStreams(const std::array<int, 3>& fds);
+  bool IsDevice(uint16_t handle) const;
 
  private:
   static constexpr size_t kByteBlock = 512;
@@ -66,6 +74,7 @@ class FileLayer {
     std::vector<uint8_t> pendingOut = {};  // bytes gathered by WriteByte
     std::vector<uint8_t> readAhead = {};   // bytes read by ReadByte, not yet taken
     size_t readPos = 0;
+    bool device = false;  // a standard handle: the descriptor is not the layer's
   };
   // A file name looked up in its folder.
   struct Located {
@@ -76,6 +85,11 @@ class FileLayer {
     const FolderEntry* entry = nullptr;
   };
   uint16_t Locate(std::string_view text, uint16_t badName, Located& out);
+  // The host rename of a located entry, after the checks of its folders.
+  uint16_t MoveEntry(const Located& from, uint8_t toDrive, const std::string& toDir,
+                     const std::string& toName);
+  // Rename where either name is a host path (host_paths.h).
+  uint16_t RenameHostPath(std::string_view from, std::string_view to);
   OpenFile* Get(uint16_t handle);
   // Writes the gathered bytes and gives back the read-ahead: the host file
   // is then where the program's calls have left it.

@@ -141,8 +141,12 @@ void WriteFileByte(FileHandle& file, uint8_t value) {
 }
 
 void WriteFileLineEnd(FileHandle& file) {
-  WriteFileByte(file, 0x0D);
-  if (FileError() == 0) WriteFileByte(file, 0x0A);
+  // Standard output and error are the host's: its lines end in LF alone.
+  if (!file.open || !hosted::CurrentDos().Files().IsDevice(file.handle)) {
+    WriteFileByte(file, 0x0D);
+    if (FileError() != 0) return;
+  }
+  WriteFileByte(file, 0x0A);
 }
 
 uint8_t ReadFileByte(FileHandle& file) {

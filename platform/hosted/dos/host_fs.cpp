@@ -31,6 +31,7 @@ int HostFs::Due(HostOp op, const std::string& path, size_t* partial) {
 
 int HostFs::List(const std::string& dir, std::vector<std::string>& names) {
   names.clear();
+  ++listCount_;
   if (int e = Due(HostOp::kList, dir)) return e;
   std::unique_ptr<DIR, int (*)(DIR*)> d(opendir(dir.c_str()), closedir);
   if (!d) return errno;
@@ -123,7 +124,7 @@ bool InsideFolder(const std::string& root, const std::string& path) {
 }
 
 bool WritableByUser(const struct stat& st) {
-  // The process's groups do not change while it runs.
+  // The process's user and groups do not change while it runs.
   static const std::vector<gid_t> groups = [] {
     std::vector<gid_t> g(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
     const int n = getgroups(static_cast<int>(g.size()), g.data());
@@ -131,7 +132,8 @@ bool WritableByUser(const struct stat& st) {
     g.push_back(getegid());
     return g;
   }();
-  if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  static const uid_t user = geteuid();
+  if (st.st_uid == user) return (st.st_mode & S_IWUSR) != 0;
   if (std::find(groups.begin(), groups.end(), st.st_gid) != groups.end()) {
     return (st.st_mode & S_IWGRP) != 0;
   }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class HostFs {
 
   // The names in a folder, "." and ".." left out.
   int List(const std::string& dir, std::vector<std::string>& names);
+  // How many folders have been listed so far.
+  uint64_t ListCount() const { return listCount_; }
   int Open(const std::string& path, int flags, int& fd);
   // Read and write go on until `count` bytes are moved, the end of the file
   // (read) or an error.
@@ -55,6 +58,7 @@ class HostFs {
   int Due(HostOp op, const std::string& path, size_t* partial = nullptr);
 
   std::vector<HostFault> faults_;
+  uint64_t listCount_ = 0;
 };
 
 // A path with symbolic links and "." / ".." resolved; for a path that does

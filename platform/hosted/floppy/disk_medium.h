@@ -103,6 +103,9 @@ class MediumStore {
                              const Sector& sector) = 0;
   virtual bool TrackFormatted(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                               const Track& track) = 0;
+  // Has what lies behind the store changed since the medium was read from
+  // it (another program replaced or removed the file)?
+  virtual bool Outdated() const { return false; }
 };
 
 class DiskMedium {
@@ -129,6 +132,10 @@ class DiskMedium {
   bool WriteProtected() const { return writeProtected_ || (store_ && !store_->Writable()); }
   void SetWriteProtected(bool on) { writeProtected_ = on; }
   void SetStore(std::unique_ptr<MediumStore> store) { store_ = std::move(store); }
+  bool StoreOutdated() const { return store_ && store_->Outdated(); }
+  // Lets go of the store (and with it an image file and its lock): what is
+  // written afterwards stays in memory.
+  void DropStore() { store_.reset(); }
 
   // Building in code (no store sees these).
   void PutTrack(uint8_t cylinder, uint8_t head, Track track);

@@ -105,9 +105,11 @@ void Fdc765::WriteDigitalOutput(uint8_t value) {
   DrivesChanged();
 }
 
-uint8_t Fdc765::ReadDigitalInput() const {
+uint8_t Fdc765::ReadDigitalInput() {
   // Only bit 7 is ours; the rest belongs to the hard-disk side, absent here.
-  const FloppyDrive* drive = SelectedDrive();
+  // Asking for the line is when a disk changed outside goes in.
+  FloppyDrive* drive = SelectedDrive();
+  if (drive != nullptr) drive->Refresh();
   return static_cast<uint8_t>(0x7F | (drive != nullptr && drive->DiskChanged() ? 0x80 : 0));
 }
 
@@ -349,7 +351,7 @@ void Fdc765::Execute() {
       NoteDrive();
       phase_ = Phase::Execution;
       stalled_ = true;
-      RunDataCommand();
+      if (!RefusedForNewDisk()) RunDataCommand();
       break;
     case Opcode::Invalid:
       EnterResult({st0::kInvalidCommand}, false);

@@ -162,7 +162,7 @@ class Fdc765 {
   void WriteData(uint8_t value);
   uint8_t ReadData();
   void WriteConfigurationControl(uint8_t value) { rateCode_ = value & 3; }
-  uint8_t ReadDigitalInput() const;
+  uint8_t ReadDigitalInput();
 
   Phase CurrentPhase() const { return phase_; }
   uint8_t DigitalOutput() const { return dor_; }
@@ -216,6 +216,7 @@ class Fdc765 {
   void NoteDrive();
 
   // Commands with data (fdc765_data.cpp).
+  bool RefusedForNewDisk();
   void RunDataCommand();
   DataResult Transfer(FloppyDrive& drive, Nanos t);
   DataResult Format(FloppyDrive& drive, Nanos t);

@@ -43,6 +43,20 @@ void Fdc765::RunDataCommand() {
   EnterResult({r.st0, r.st1, r.st2, r.chrn.c, r.chrn.h, r.chrn.r, r.chrn.n}, true);
 }
 
+bool Fdc765::RefusedForNewDisk() {
+  // A disk changed outside goes in before the command looks at it. A write
+  // or format that meets a new disk writes nothing: what it carries was
+  // meant for the disk that was read, and the change line tells the driver.
+  FloppyDrive* drive = SelectedDrive();
+  if (drive == nullptr || !drive->Refresh()) return false;
+  if (params_.opcode == Opcode::ReadData || drive->Medium() == nullptr) return false;
+  const uint8_t base = static_cast<uint8_t>(params_.head << 2 | params_.drive);
+  EnterResult({static_cast<uint8_t>(base | st0::kAbnormalTermination), st1::kMissingAddressMark, 0,
+               params_.id.c, params_.id.h, params_.id.r, params_.id.n},
+              true);
+  return true;
+}
+
 Nanos Fdc765::LoadHead(FloppyDrive& drive, Nanos t) const {
   const Nanos unload = (headUnload_ == 0 ? 16 : headUnload_) * ScaleToRate(16 * kMilli, RateBps());
   if (drive.HeadLoaded() && t - drive.HeadIdleSince() <= unload) return t;

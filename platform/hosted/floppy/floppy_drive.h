@@ -14,6 +14,19 @@ namespace hosted {
 // Most drives are up to speed half a second after the motor starts.
 inline constexpr Nanos kSpinUpTime = 500 * kMilli;
 
+class FloppyDrive;
+
+// Where a drive's disk comes from when something outside the program can
+// change it (an image file on the host): asked before every command that
+// moves data and whenever the change line is read.
+class MediumSource {
+ public:
+  virtual ~MediumSource() = default;
+  // Puts the disk that is there now into the drive, or takes the disk out,
+  // when it is not the one in the drive; true when it did.
+  virtual bool Refresh(FloppyDrive& drive) = 0;
+};
+
 class FloppyDrive {
  public:
   explicit FloppyDrive(FloppyType type) : type_(type) {}
@@ -33,6 +46,12 @@ class FloppyDrive {
   std::shared_ptr<DiskMedium> Eject();
   DiskMedium* Medium() const { return medium_.get(); }
   const std::shared_ptr<DiskMedium>& SharedMedium() const { return medium_; }
+  // The source that keeps the disk in step with what is outside; without
+  // one (a disk put in by hand) the disk stays until taken out.
+  void SetSource(std::unique_ptr<MediumSource> source) { source_ = std::move(source); }
+  // A disk changed outside goes in now, as if the user had swapped it: the
+  // change latch is set. True when the disk changed.
+  bool Refresh() { return source_ != nullptr && source_->Refresh(*this); }
   // The change line; a 360K drive has none and reads as changed for good.
   bool DiskChanged() const { return changeLatch_ || type_ == FloppyType::k360K; }
 
@@ -64,6 +83,7 @@ class FloppyDrive {
  private:
   FloppyType type_;
   std::shared_ptr<DiskMedium> medium_;
+  std::unique_ptr<MediumSource> source_;
   bool changeLatch_ = true;  // as after power-on: nobody has stepped yet
   uint8_t head_ = 0;
   bool motorOn_ = false;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/hosted/floppy/trd_image.h"
+#include "platform/hosted/floppy/scl_image.h"
 #include "platform/hosted/pc/board.h"
 
 namespace hosted {
@@ -16,17 +16,15 @@ void SetProtocolErrorSink(ProtocolErrorSink sink) {
 }
 
 FloppySystem::FloppySystem(Board& board)
-    : board_(board),
-      mechanics_(board.Time()),
-      dma_(board.Mem()),
-      fdc_(board, dma_, drives_, mechanics_) {
+    : mechanics_(board.Time()), dma_(board.Mem()), fdc_(board, dma_, drives_, mechanics_) {
   const MachineConfig& config = board.Config();
   for (uint8_t i = 0; i < 4; ++i) {
     const std::optional<FloppyDriveConfig>& drive = config.floppies[i];
     if (!drive) continue;
     drives_[i] = std::make_unique<FloppyDrive>(drive->type);
     if (!drive->imagePath.empty()) {
-      drives_[i]->Insert(OpenTrdImage(drive->imagePath, drive->type));
+      drives_[i]->Insert(OpenDiskImage(drive->imagePath, drive->type, drive->readOnly));
+      drives_[i]->SetSource(WatchDiskImage(drive->imagePath, drive->type, drive->readOnly));
     }
   }
   dma_.Attach(board.Ports());
@@ -58,13 +56,17 @@ bool FloppySystem::AnyMotorOn() const {
 void FloppySystem::InsertMedium(uint8_t drive, std::shared_ptr<DiskMedium> medium) {
   FloppyDrive* d = Drive(drive);
   if (d == nullptr) throw std::invalid_argument("no floppy drive " + std::to_string(drive));
+  // A disk put in by hand stays until taken out by hand.
+  d->SetSource(nullptr);
   d->Insert(std::move(medium));
   fdc_.DrivesChanged();
 }
 
 std::shared_ptr<DiskMedium> FloppySystem::EjectMedium(uint8_t drive) {
   FloppyDrive* d = Drive(drive);
-  return d == nullptr ? nullptr : d->Eject();
+  if (d == nullptr) return nullptr;
+  d->SetSource(nullptr);
+  return d->Eject();
 }
 
 DiskMedium* FloppySystem::Medium(uint8_t drive) {

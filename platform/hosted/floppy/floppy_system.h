@@ -69,7 +69,6 @@ class FloppySystem {
   }
 
  private:
-  Board& board_;
   DeviceClock mechanics_;
   Dma8237 dma_;
   Fdc765::Drives drives_;

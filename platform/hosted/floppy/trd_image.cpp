@@ -3,73 +3,28 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/hosted/floppy/image_file.h"
 
 namespace hosted {
 
 namespace {
-
-std::string Reason() {
-  return std::strerror(errno);
-}
-
-// Writes all bytes at offset; false on any error.
-bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    const ssize_t done = pwrite(fd, data, n, static_cast<off_t>(offset));
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    n -= static_cast<size_t>(done);
-    offset += static_cast<uint64_t>(done);
-  }
-  return true;
-}
-
-// Who holds a lock on the open file: "NAME (process PID)" from the lock
-// table of /proc, or empty when it cannot be told.
-std::string LockHolder(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return "";
-  std::ifstream table("/proc/locks");
-  std::string line;
-  while (std::getline(table, line)) {
-    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; waiting locks have "->" after the
-    // number.
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, pid, file;
-    fields >> number >> kind;
-    if (kind == "->") fields >> kind;
-    fields >> mode >> access >> pid >> file;
-    unsigned major = 0, minor = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-    if (major != ::major(info.st_dev) || minor != ::minor(info.st_dev) || inode != info.st_ino) {
-      continue;
-    }
-    std::string name;
-    std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
-    if (name.empty()) name = "a program";
-    return name + " (process " + pid + ")";
-  }
-  return "";
-}
 
 // The file behind one disk. Physical places map to logical sectors through
 // the geometry the type byte gives.
 class TrdStore final : public MediumStore {
  public:
   TrdStore(std::string path, FloppyType drive, int fd, bool readOnly, TrdGeometry geometry)
-      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {}
+      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {
+    Remember();
+  }
   ~TrdStore() override {
     if (fd_ >= 0) close(fd_);  // releases the lock
   }
@@ -77,6 +32,8 @@ class TrdStore final : public MediumStore {
   TrdStore& operator=(const TrdStore&) = delete;
 
   bool Writable() const override { return !readOnly_ && !failed_; }
+
+  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
 
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
@@ -134,13 +91,20 @@ class TrdStore final : public MediumStore {
     }
     if (!Write(0, bytes.data(), bytes.size())) return false;
     if (ftruncate(fd_, static_cast<off_t>(bytes.size())) != 0) return Fail();
+    Remember();
     return true;
   }
 
   bool Write(uint64_t offset, const uint8_t* data, size_t n) {
     if (!Writable() || !OpenForWriting()) return false;
-    return WriteAll(fd_, offset, data, n) || Fail();
+    if (!WriteAll(fd_, offset, data, n)) return Fail();
+    Remember();
+    return true;
   }
+
+  // The file as the disk now stands in it: our own writes change its size
+  // and time, and are no change of disk.
+  void Remember() { identity_ = FileIdentity::OfDescriptor(fd_); }
 
   // A blank disk gets its file at the first write.
   bool OpenForWriting() {
@@ -166,6 +130,43 @@ class TrdStore final : public MediumStore {
   bool readOnly_;
   bool failed_ = false;
   TrdGeometry geometry_;
+  FileIdentity identity_;
+};
+
+// An image file as the source of a drive's disk.
+class ImageSource final : public MediumSource {
+ public:
+  ImageSource(std::string path, FloppyType drive, bool readOnly, ImageOpener open)
+      : path_(std::move(path)), drive_(drive), readOnly_(readOnly), open_(open) {}
+
+  bool Refresh(FloppyDrive& drive) override {
+    DiskMedium* medium = drive.Medium();
+    const bool exists = IdentityOfPath(path_).exists;
+    if (medium != nullptr ? !medium->StoreOutdated() : !exists) return false;
+    // The old file goes first, lock and all: the new one may be the same
+    // file, rewritten in place.
+    if (medium != nullptr) medium->DropStore();
+    std::shared_ptr<DiskMedium> next;
+    if (exists) {
+      try {
+        next = open_(path_, drive_, readOnly_);
+      } catch (const std::runtime_error&) {
+        next = nullptr;  // a file that cannot be used is no disk
+      }
+    }
+    if (next != nullptr) {
+      drive.Insert(std::move(next));
+    } else {
+      drive.Eject();
+    }
+    return true;
+  }
+
+ private:
+  std::string path_;
+  FloppyType drive_;
+  bool readOnly_;
+  ImageOpener open_;
 };
 
 }  // namespace
@@ -185,78 +186,78 @@ std::optional<TrdGeometry> GeometryOfDiskType(uint8_t type) {
   }
 }
 
-TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
-  const size_t at = kTrdInfoSector * kTrdSectorBytes + kTrdDiskTypeOffset;
-  if (bytes.size() > at) {
-    if (std::optional<TrdGeometry> g = GeometryOfDiskType(bytes[at])) return *g;
+TrdGeometry GeometryOf(std::optional<uint8_t> diskType, uint64_t size) {
+  if (diskType) {
+    if (std::optional<TrdGeometry> g = GeometryOfDiskType(*diskType)) return *g;
   }
-  if (bytes.size() == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
-  if (bytes.size() == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
+  if (size == TrdGeometry{40, 1}.Bytes()) return TrdGeometry{40, 1};
+  if (size == TrdGeometry{40, 2}.Bytes()) return TrdGeometry{40, 2};
   return TrdGeometry{80, 2};
+}
+
+TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes) {
+  const size_t at = kTrdDiskTypeAt;
+  return GeometryOf(bytes.size() > at ? std::optional<uint8_t>(bytes[at]) : std::nullopt,
+                    bytes.size());
 }
 
 uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
   return geometry.cylinders == 40 && drive == FloppyType::k1200K ? 2 : 1;
 }
 
-std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive) {
+void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,
+                 FloppyType drive) {
+  const uint8_t step = CylinderStep(geometry, drive);
+  for (uint8_t c = 0; c < geometry.cylinders; ++c) {
+    for (uint8_t h = 0; h < geometry.sides; ++h) {
+      const size_t track = size_t{c} * geometry.sides + h;
+      medium.PutTrack(static_cast<uint8_t>(c * step), h,
+                      DiskMedium::TrdosTrack(c, &bytes[track * kTrdTrackBytes]));
+    }
+  }
+}
+
+std::shared_ptr<DiskMedium> OpenTrdImage(const std::string& path, FloppyType drive, bool readOnly) {
   auto medium = std::make_shared<DiskMedium>();
-  bool readOnly = false;
-  int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    medium->SetStore(std::make_unique<TrdStore>(path, drive, -1, false, TrdGeometry{}));
+  ImageFile file = OpenImageFile(path, readOnly, "disk image");
+  if (file.fd < 0) {
+    medium->SetStore(std::make_unique<TrdStore>(path, drive, -1, file.readOnly, TrdGeometry{}));
     return medium;
   }
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR)) {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    readOnly = true;
+  if (file.size > kLargestTrdImage) {
+    RefuseImageFile(file, "disk image " + path + " is " + std::to_string(file.size) +
+                              " bytes; a TR-DOS disk holds at most " +
+                              std::to_string(kLargestTrdImage) + " (80 cylinders, two sides)");
   }
-  if (fd < 0) throw std::runtime_error("cannot open disk image " + path + ": " + Reason());
-  // From here on the store owns the descriptor; until then close it by hand.
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    throw std::runtime_error("disk image " + path + " is not a regular file");
+  // The type byte first, then as much of the file as its geometry covers.
+  uint8_t type = 0;
+  const bool hasType = file.size > kTrdDiskTypeAt;
+  std::string reason;
+  if (hasType && !ReadAt(file.fd, kTrdDiskTypeAt, &type, 1, reason)) {
+    RefuseImageFile(file, "cannot read disk image " + path + ": " + reason);
   }
-  // A file nobody may write is a disk with its write-protect tab set, even
-  // for a user whom the permissions do not stop.
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) readOnly = true;
-  if (flock(fd, (readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-    const bool busy = errno == EWOULDBLOCK;
-    const std::string reason = Reason();
-    const std::string holder = busy ? LockHolder(fd) : "";
-    close(fd);
-    if (!busy) throw std::runtime_error("cannot lock disk image " + path + ": " + reason);
-    throw std::runtime_error("disk image " + path + " is in use by " +
-                             (holder.empty() ? "another program" : holder));
+  const TrdGeometry geometry =
+      GeometryOf(hasType ? std::optional<uint8_t>(type) : std::nullopt, file.size);
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.size, geometry.Bytes())));
+  if (!ReadAt(file.fd, 0, bytes.data(), bytes.size(), reason)) {
+    RefuseImageFile(file, "cannot read disk image " + path + ": " + reason);
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const std::string reason = n < 0 ? Reason() : "file shrank while reading";
-      close(fd);
-      throw std::runtime_error("cannot read disk image " + path + ": " + reason);
-    }
-    got += static_cast<size_t>(n);
-  }
-  const TrdGeometry geometry = GeometryOfImage(bytes);
   if (!bytes.empty()) {
     // A short image is padded: the tracks it lacks are formatted and zero.
     bytes.resize(std::max<size_t>(bytes.size(), geometry.Bytes()), 0);
-    const uint8_t step = CylinderStep(geometry, drive);
-    for (uint8_t c = 0; c < geometry.cylinders; ++c) {
-      for (uint8_t h = 0; h < geometry.sides; ++h) {
-        const size_t track = size_t{c} * geometry.sides + h;
-        medium->PutTrack(static_cast<uint8_t>(c * step), h,
-                         DiskMedium::TrdosTrack(c, &bytes[track * kTrdTrackBytes]));
-      }
-    }
+    LayOutTrdos(*medium, bytes, geometry, drive);
   }
-  medium->SetStore(std::make_unique<TrdStore>(path, drive, fd, readOnly, geometry));
+  medium->SetStore(std::make_unique<TrdStore>(path, drive, file.fd, file.readOnly, geometry));
   return medium;
+}
+
+std::unique_ptr<MediumSource> WatchImage(const std::string& path, FloppyType drive, bool readOnly,
+                                         ImageOpener open) {
+  return std::make_unique<ImageSource>(path, drive, readOnly, open);
+}
+
+std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType drive) {
+  return WatchImage(path, drive, false, OpenTrdImage);
 }
 
 void CreateEmptyTrdosImage(const std::string& path) {
@@ -276,17 +277,8 @@ void CreateEmptyTrdosImage(const std::string& path) {
   const std::filesystem::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  // Write beside it and rename, so that no half-written disk is ever seen.
-  const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("cannot create disk image " + path + ": " + Reason());
-  const bool written = WriteAll(fd, 0, bytes.data(), bytes.size()) && fsync(fd) == 0;
-  const std::string reason = Reason();
-  close(fd);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = written ? Reason() : reason;
-    unlink(temporary.c_str());
-    throw std::runtime_error("cannot write disk image " + path + ": " + why);
+  if (ReplaceFile(path, bytes, false) < 0) {
+    throw std::runtime_error("cannot write disk image " + path + ": " + std::strerror(errno));
   }
 }
 

@@ -15,8 +15,11 @@ enum class FloppyType : uint8_t { k360K = 1, k1200K = 2, k720K = 3, k1440K = 4 }
 
 struct FloppyDriveConfig {
   FloppyType type = FloppyType::k1440K;
-  // A .trd image; empty means no medium in the drive.
+  // A .trd image or an .scl file; empty means no medium in the drive.
   std::string imagePath;
+  // The disk's write-protect tab: the image is only read, under a shared
+  // lock, so that others may read it at the same time.
+  bool readOnly = false;
 };
 
 struct MachineConfig {
@@ -36,7 +39,7 @@ struct MachineConfig {
   // Extra environment strings; the host's are used when hostEnvironment.
   bool hostEnvironment = true;
   std::vector<std::string> environment;
-  uint8_t videoMode = 3;        // the mode the BIOS starts in; --mono gives 7
+  uint8_t videoMode = 3;  // the mode the BIOS starts in; --mono gives 7
   // Standard input is a file or pipe the program's keys come from, not the
   // keyboard (what IOCTL 4400h on handle 0 tells a DOS program).
   bool inputRedirected = false;
@@ -46,7 +49,17 @@ struct MachineConfig {
   // What the content of all open windows may take (two bytes a cell, the
   // full-screen window's 4000 included); opening past it is a fatal stop.
   uint32_t windowMemoryBytes = 64 * 1024;
-  // The program's own command line (the formatters').
+  // The host descriptors behind DOS's standard handles 0 (input), 1 (output)
+  // and 2 (error); -1 leaves the handle closed. A program run from a script
+  // (plvfile) gets the process's own.
+  std::array<int, 3> standardStreams{-1, -1, -1};
+  // Names on drive C: are host paths as they stand (relative to the folder
+  // the program was started in, or absolute), not DOS paths through the 8.3
+  // view: for a program whose file names come from the host's own command
+  // line (plvfile). A name that begins with a drive letter and a colon is a
+  // DOS path as on every machine.
+  bool hostPathsOnC = false;
+  // The program's own command line (the formatters' and plvfile's).
   std::vector<std::string> programArgs;
 };
 

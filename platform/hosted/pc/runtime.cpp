@@ -1,5 +1,6 @@
 #include "platform/hosted/pc/runtime.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,6 +108,20 @@ bool ParamStr(uint8_t index, char* out, uint16_t capacity) {
   const std::string tail = CommandTail();
   return platform_common::CopyParam(tail.data(), static_cast<uint16_t>(tail.size()), index, out,
                                     capacity);
+}
+
+uint16_t ArgumentCount() {
+  return static_cast<uint16_t>(
+      std::min<size_t>(hosted::Current().Config().programArgs.size(), 0xFFFF));
+}
+
+bool ArgumentText(uint16_t index, char* out, uint16_t capacity) {
+  const std::vector<std::string>& args = hosted::Current().Config().programArgs;
+  if (index == 0 || index > args.size()) return false;
+  const std::string& a = args[index - 1u];
+  if (a.size() + 1 > capacity) return false;
+  std::memcpy(out, a.c_str(), a.size() + 1);
+  return true;
 }
 
 }  // namespace platform

@@ -82,6 +82,10 @@ void Display::ReleaseTerminal() {
   if (control_ != nullptr) control_->Release(ScreenText());
 }
 
+void Display::StopWithChild() {
+  if (sink_ != nullptr && released_ && control_ != nullptr) control_->StopWithChild();
+}
+
 void Display::ReclaimTerminal() {
   if (sink_ == nullptr || !released_) return;
   if (control_ != nullptr) control_->Reclaim();

@@ -29,6 +29,9 @@ class TerminalControl {
   // plain lines) is printed there, as a DOS child would see the screen.
   virtual void Release(const std::string& screenText) = 0;
   virtual void Reclaim() = 0;
+  // While released: the child stopped on its own; the program stops too,
+  // so that the user's shell has the terminal, and returns when continued.
+  virtual void StopWithChild() {}
 };
 
 // The front end of a line program (the formatters): what the console writes
@@ -76,6 +79,9 @@ class Display {
   // For a child program (the DOS shell): flush, then give the terminal
   // away; harmless without a terminal.
   void ReleaseTerminal();
+  // The released terminal's child stopped: stop as one job with it; nothing
+  // without a terminal.
+  void StopWithChild();
   // Takes the terminal back after the child and draws everything again.
   void ReclaimTerminal();
   // The screen as plain text: the rows down to the last one that is not

@@ -24,6 +24,11 @@ void Function(int index, const KeyModifiers& m, std::vector<KeyEvent>& out) {
   Extended(static_cast<uint8_t>(base + index), out);
 }
 
+void FunctionAbove10(int index, const KeyModifiers& m, std::vector<KeyEvent>& out) {
+  const int modifier = m.alt ? 3 : m.ctrl ? 2 : m.shift ? 1 : 0;
+  Extended(static_cast<uint8_t>(kF11 + modifier * 2 + index), out);
+}
+
 void Navigation(Nav key, const KeyModifiers& m, std::vector<KeyEvent>& out) {
   static constexpr uint8_t kPlain[] = {kHome, kUp,   kPgUp, kLeft, kRight,
                                        kEnd,  kDown, kPgDn, kIns,  kDel};

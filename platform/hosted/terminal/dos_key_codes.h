@@ -35,6 +35,7 @@ enum Scan : uint8_t {
   kCtrlHome = 0x77,
   kCtrlPgUp = 0x84,
   kAlt1 = 0x78,  // Alt+1 ... Alt+9, Alt+0, Alt+-, Alt+=
+  kF11 = 0x85,   // F11, F12, then Shift, Ctrl and Alt with each
 };
 
 // The cursor and editing block.
@@ -44,6 +45,8 @@ void Char(uint8_t c, std::vector<KeyEvent>& out);
 void Extended(uint8_t scan, std::vector<KeyEvent>& out);
 // F1 to F10 (index 0 to 9) with their modifiers.
 void Function(int index, const KeyModifiers& m, std::vector<KeyEvent>& out);
+// F11 and F12 (index 0 and 1) as the enhanced keyboard's BIOS gives them.
+void FunctionAbove10(int index, const KeyModifiers& m, std::vector<KeyEvent>& out);
 // Ctrl changes Home, End, PgUp, PgDn, Left and Right; the other modifiers nothing.
 void Navigation(Nav key, const KeyModifiers& m, std::vector<KeyEvent>& out);
 // A code point typed as text: its code page 437 byte, if it has one. The

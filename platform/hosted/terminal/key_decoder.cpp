@@ -18,19 +18,33 @@ int KeyDecoder::Sequence::Part(size_t field, size_t part, int fallback) const {
 }
 
 void KeyDecoder::Feed(std::string_view bytes, std::vector<KeyEvent>& out) {
+  ++burst_;
   for (char c : bytes) Byte(static_cast<uint8_t>(c), out);
 }
 
 void KeyDecoder::Expire(std::vector<KeyEvent>& out) {
   if (!pending_.empty() && pending_[0] == static_cast<char>(kEsc) && pending_.size() <= 2) {
-    Char(kEsc, out);
-    if (pending_.size() == 2) Char(static_cast<uint8_t>(pending_[1]), out);
+    if (pending_.size() == 1) {
+      Char(kEsc, out);
+    } else if (escBurst_ == lastByteBurst_) {
+      AltKey(static_cast<uint8_t>(pending_[1]), out);  // Alt+[ or Alt+Shift+O
+    } else {
+      Char(kEsc, out);
+      Char(static_cast<uint8_t>(pending_[1]), out);
+    }
   }
   pending_.clear();
 }
 
+void KeyDecoder::AltKey(uint8_t b, std::vector<KeyEvent>& out) {
+  // Letters in either case: Alt with Shift is still Alt+letter for DOS.
+  WithAlt(b >= 'A' && b <= 'Z' ? b + 0x20 : b, out);
+}
+
 void KeyDecoder::Byte(uint8_t b, std::vector<KeyEvent>& out) {
+  lastByteBurst_ = burst_;
   if (pending_.empty()) {
+    if (b == kEsc) escBurst_ = burst_;
     if (b == kEsc || b >= 0xC2) {
       if (b <= 0xF4) pending_ += static_cast<char>(b);  // F5h-FFh begin nothing
     } else if (b < 0x80) {
@@ -51,10 +65,18 @@ void KeyDecoder::Byte(uint8_t b, std::vector<KeyEvent>& out) {
   if (pending_.size() == 1) {
     if (b == '[' || b == 'O') {
       pending_ += static_cast<char>(b);
-    } else {
-      Char(kEsc, out);  // a lone Esc; a second ESC may begin a sequence
-      pending_.clear();
+      return;
+    }
+    pending_.clear();
+    if (escBurst_ != burst_) {
+      Char(kEsc, out);  // a lone Esc, typed before this key
       Byte(b, out);
+    } else if (b == kEsc || b >= 0x80) {
+      // Alt+Esc, or Alt with a character DOS has no Alt key for: the
+      // prefix goes, the key stays (a second ESC may begin a sequence).
+      Byte(b, out);
+    } else {
+      AltKey(b, out);  // the terminal's Alt: ESC and the key in one burst
     }
     return;
   }
@@ -199,23 +221,23 @@ void KeyDecoder::Dispatch(const Sequence& s, std::vector<KeyEvent>& out) {
       Extended(kShiftTab, out);
       break;
     case '~':
-      Tilde(s.Part(0, 0, 0), m, out);
+      Tilde(s.Part(0, 0, 0), m, !hasModifiers, out);
       break;
     case '^':
-      Tilde(s.Part(0, 0, 0), KeyModifiers{m.shift, m.alt, true}, out);
+      Tilde(s.Part(0, 0, 0), KeyModifiers{m.shift, m.alt, true}, false, out);
       break;
     case '$':
-      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, m.ctrl}, out);
+      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, m.ctrl}, false, out);
       break;
     case '@':
-      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, true}, out);
+      Tilde(s.Part(0, 0, 0), KeyModifiers{true, m.alt, true}, false, out);
       break;
     default:
       break;  // not a key of ours
   }
 }
 
-void KeyDecoder::Tilde(int number, KeyModifiers m, std::vector<KeyEvent>& out) {
+void KeyDecoder::Tilde(int number, KeyModifiers m, bool heldOnly, std::vector<KeyEvent>& out) {
   switch (number) {
     case 1:
     case 7:
@@ -244,6 +266,10 @@ void KeyDecoder::Tilde(int number, KeyModifiers m, std::vector<KeyEvent>& out) {
     Function(number - 11, m, out);
   } else if (number >= 17 && number <= 21) {
     Function(number - 12, m, out);
+  } else if ((number == 23 || number == 24) && !(heldOnly && m.shift)) {
+    // F11 and F12, unless the Linux console's Shift makes them its Shift+F1
+    // and Shift+F2.
+    FunctionAbove10(number - 23, m, out);
   } else {
     // The Linux console and rxvt send Shift+F1-F10 as F11-F20.
     static constexpr int kShifted[10] = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};

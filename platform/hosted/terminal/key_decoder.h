@@ -7,8 +7,10 @@
 // sums) inside the sequence:
 //   F1-F4     ESC O P-S, CSI P-S, CSI 11~-14~, the Linux console's CSI [A-[E
 //             (F1-F5); F5-F10 CSI 15~ 17~ 18~ 19~ 20~ 21~
-//   Shift+F1-F10 also as CSI 23~ 24~ 25~ 26~ 28~ 29~ 31~ 32~ 33~ 34~ (the
-//             Linux console and rxvt); rxvt's '^' (Ctrl) and '$' (Shift) ends
+//   F11, F12  CSI 23~ 24~ (keys DOS has no command for), except on the Linux
+//             console with Shift held, where they are its Shift+F1 and F2
+//   Shift+F3-F10 also as CSI 25~ 26~ 28~ 29~ 31~ 32~ 33~ 34~ (the Linux
+//             console and rxvt); rxvt's '^' (Ctrl) and '$' (Shift) ends
 //   cursor    CSI/SS3 A B C D, Home CSI H, CSI 1~, CSI 7~, SS3 H; End CSI F,
 //             CSI 4~, CSI 8~, SS3 F; Ins CSI 2~, Del CSI 3~, PgUp CSI 5~,
 //             PgDn CSI 6~; Shift+Tab CSI Z
@@ -18,8 +20,11 @@
 //             other control bytes as they are (00h is Ctrl+@, 0 and 03h);
 //             printable UTF-8 as its code page 437 byte, dropped where
 //             code page 437 has no such glyph
-// An ESC followed by anything but '[' or 'O' is a lone Esc, and so is an ESC
-// that nothing follows in time (Expire). Unknown sequences are dropped whole.
+// An ESC followed in the same burst (one Feed, one read of the terminal) by
+// another key is that key with Alt, as terminals send Alt+key: Alt+letter and
+// Alt+digit give their DOS extended keys, other keys with Alt nothing. An ESC
+// whose next byte comes in a later burst, or that nothing follows in time
+// (Expire), is a lone Esc. Unknown sequences are dropped whole.
 #pragma once
 
 #include <cstddef>
@@ -87,7 +92,9 @@ class KeyDecoder {
   void Plain(uint8_t b, std::vector<KeyEvent>& out);
   void Utf8(std::vector<KeyEvent>& out);
   void Dispatch(const Sequence& s, std::vector<KeyEvent>& out);
-  void Tilde(int number, KeyModifiers m, std::vector<KeyEvent>& out);
+  // heldOnly: the sequence had no modifier field of its own.
+  void Tilde(int number, KeyModifiers m, bool heldOnly, std::vector<KeyEvent>& out);
+  void AltKey(uint8_t b, std::vector<KeyEvent>& out);
   void Kitty(const Sequence& s, KeyModifiers m, bool release, std::vector<KeyEvent>& out);
   KeyModifiers FromField(int value) const;
   // Brings the tracked shift flags in line with a report's modifiers.
@@ -96,6 +103,10 @@ class KeyDecoder {
   void EmitFlags(std::vector<KeyEvent>& out);
 
   std::string pending_;
+  // Bursts are counted: an ESC and the byte after it in one burst are Alt.
+  uint64_t burst_ = 0;
+  uint64_t escBurst_ = 0;
+  uint64_t lastByteBurst_ = 0;
   bool kittyActive_ = false;
   uint8_t held_ = 0;
   // Modifier keys held by the kitty reports: Shift left/right, Ctrl, Alt.

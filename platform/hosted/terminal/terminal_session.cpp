@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include "platform/hosted/terminal/key_decoder.h"
+#include "platform/hosted/terminal/terminal_caps.h"
 
 namespace hosted {
 
@@ -35,7 +37,9 @@ std::terminate_handler g_previousTerminate = nullptr;
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                  SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 // While a child program has the terminal these only reach it, not us.
-constexpr int kChildSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
+// SIGTSTP is not among them: Ctrl+Z stops the child and us together, as one
+// job of the user's shell, and `fg` continues both.
+constexpr int kChildSignals[] = {SIGINT, SIGQUIT};
 
 void WriteAll(const char* p, size_t n) {
   while (n > 0) {
@@ -164,6 +168,12 @@ std::string TerminalSession::Problem() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     return "standard input and output must be a terminal";
   }
+  const char* variable = std::getenv("TERM");
+  const std::string term = variable != nullptr ? variable : "";
+  if (term.empty()) return "needs a full-screen terminal, and TERM is not set";
+  if (!CanPlaceCursor(term)) {
+    return "needs a full-screen terminal; TERM=" + term + " cannot place the cursor";
+  }
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
       (size.ws_col < kScreenColumns || size.ws_row < kScreenRows)) {
@@ -217,7 +227,14 @@ void TerminalSession::End(const std::string& screenText) {
 void TerminalSession::Release(const std::string& screenText) {
   GiveBack();
   for (int sig : kChildSignals) Install(sig, Ignore);
+  ::signal(SIGTSTP, SIG_DFL);
   WriteAll(screenText.data(), screenText.size());
+}
+
+void TerminalSession::StopWithChild() {
+  // The terminal is the child's already; the default action stops us
+  // (a group no shell can continue discards it, and we go on at once).
+  ::raise(SIGTSTP);
 }
 
 void TerminalSession::Reclaim() {

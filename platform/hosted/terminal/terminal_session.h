@@ -23,8 +23,9 @@ inline constexpr uint8_t kKittyKeyboardFlags = 1 | 2 | 4 | 8 | 16;  // all enhan
 class TerminalSession : public TerminalSink, public TerminalControl {
  public:
   // Why the program cannot run on this process's terminal ("" when it can):
-  // standard input and output are not a terminal, or it is smaller than
-  // 80 x 25. Looks, changes nothing.
+  // standard input and output are not a terminal, the terminal cannot place
+  // the cursor (TERM=dumb), or it is smaller than 80 x 25. Looks, changes
+  // nothing.
   static std::string Problem();
 
   // The full screen: the alternate screen, raw keys, our cursor. Lines: raw
@@ -40,6 +41,7 @@ class TerminalSession : public TerminalSink, public TerminalControl {
   void Write(const std::string& bytes) override;
   void Release(const std::string& screenText) override;
   void Reclaim() override;
+  void StopWithChild() override;
   // The terminal as it was found, then the screen text on its normal screen.
   void End(const std::string& screenText);
 

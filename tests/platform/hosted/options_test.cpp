@@ -1,10 +1,18 @@
 #include "platform/hosted/options.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace hosted {
 namespace {
@@ -49,15 +57,89 @@ TEST(CommandLine, FormattersKeepTheirOwnParameters) {
   EXPECT_EQ(p.config.programArgs, (std::vector<std::string>{"a:", "/40S"}));
 }
 
-TEST(CommandLine, DefaultDiskFollowsXdgDataHome) {
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_DATA_HOME", "/data/home", 1);
-  EXPECT_EQ(DefaultDiskPath(), "/data/home/plovex/drive-a.trd");
-  unsetenv("XDG_DATA_HOME");
-  setenv("HOME", "/home/user", 1);
-  EXPECT_EQ(DefaultDiskPath(), "/home/user/.local/share/plovex/drive-a.trd");
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+// Sets or clears environment variables for one test and puts them back.
+class ScopedEnvironment {
+ public:
+  void Set(const char* name, const char* value) {
+    if (saved_.find(name) == saved_.end()) {
+      const char* old = std::getenv(name);
+      saved_[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(CommandLine, DefaultDiskFollowsXdgDataHomeAndTheHomeFolder) {
+  const std::string userHome = getpwuid(getuid())->pw_dir;
+  const struct {
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  } cases[] = {
+      {"/data/home", "/home/user", "/data/home/plovex/drive-a.trd"},
+      {nullptr, "/home/user", "/home/user/.local/share/plovex/drive-a.trd"},
+      {"", "/home/user", "/home/user/.local/share/plovex/drive-a.trd"},
+      {"relative/data", "/home/user", "/home/user/.local/share/plovex/drive-a.trd"},
+      {nullptr, nullptr, userHome + "/.local/share/plovex/drive-a.trd"},
+      {nullptr, "", userHome + "/.local/share/plovex/drive-a.trd"},
+      {nullptr, "relative", userHome + "/.local/share/plovex/drive-a.trd"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", c.xdg);
+    environment.Set("HOME", c.home);
+    EXPECT_EQ(DefaultDiskPath(), c.expected)
+        << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+  }
+}
+
+TEST(CommandLine, OneImageForTwoDrivesIsNamed) {
+  test_support::TempDir dir;
+  test_support::WriteFileBytes(dir.Path("a.trd"), {1});
+  test_support::WriteFileBytes(dir.Path("b.trd"), {2});
+  std::filesystem::create_hard_link(dir.Path("a.trd"), dir.Path("hard.trd"));
+  std::filesystem::create_symlink(dir.Path("a.trd"), dir.Path("soft.trd"));
+  const struct {
+    std::string a, b;
+    bool refused;
+  } cases[] = {
+      {dir.Path("a.trd"), dir.Path("a.trd"), true},
+      {dir.Path("a.trd"), dir.Path("./a.trd"), true},
+      {dir.Path("a.trd"), dir.Path("hard.trd"), true},
+      {dir.Path("a.trd"), dir.Path("soft.trd"), true},
+      {dir.Path("new.trd"), dir.Path("./new.trd"), true},  // a blank disk made at the first write
+      {dir.Path("a.trd"), dir.Path("b.trd"), false},
+      {dir.Path("new.trd"), dir.Path("other.trd"), false},
+  };
+  for (const auto& c : cases) {
+    MachineConfig config;
+    config.floppies[0]->imagePath = c.a;
+    config.floppies[3] = FloppyDriveConfig{FloppyType::k1200K, c.b};
+    const std::string message = RepeatedImage(config);
+    if (c.refused) {
+      EXPECT_EQ(message, "the same disk image " + c.a +
+                             " is given for drives A: and D: (one disk cannot be in two drives)")
+          << c.b;
+    } else {
+      EXPECT_EQ(message, "") << c.b;
+    }
+  }
 }
 
 // The real binary: --help and --version on standard output with exit code
@@ -66,8 +148,10 @@ struct BinaryRun {
   int exitCode;
   std::string out;
 };
-BinaryRun RunPlovex(const std::string& args) {
-  const std::string command = std::string(PLOVEX_BINARY_DIR) + "/plovex " + args + " 2>/dev/null";
+BinaryRun RunPlovex(const std::string& args, const std::string& environment = "") {
+  const std::string redirect = args.find("2>") == std::string::npos ? " 2>/dev/null" : "";
+  const std::string command =
+      environment + " " + std::string(PLOVEX_BINARY_DIR) + "/plovex " + args + redirect;
   FILE* pipe = popen(command.c_str(), "r");
   BinaryRun run{-1, ""};
   if (pipe == nullptr) return run;
@@ -77,6 +161,33 @@ BinaryRun RunPlovex(const std::string& args) {
   const int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// The same with standard error and standard output together, standard input
+// from /dev/null and `environment` before the program.
+BinaryRun RunPlovexWithoutTerminal(const std::string& environment, const std::string& args) {
+  return RunPlovex(args + " </dev/null 2>&1", environment);
+}
+
+TEST(CommandLine, WithoutATerminalNothingIsMade) {
+  test_support::TempDir dir;
+  const std::string data = dir.Path("data");
+  const struct {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"", "plovex: standard input and output must be a terminal\n"},
+      {"--drive-b=" + data + "/plovex/drive-a.trd",
+       "plovex: the same disk image " + data +
+           "/plovex/drive-a.trd is given for drives A: and B: (one disk cannot be in two "
+           "drives)\n"},
+  };
+  for (const auto& c : cases) {
+    const BinaryRun run = RunPlovexWithoutTerminal("XDG_DATA_HOME=" + data, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args;
+    EXPECT_EQ(run.out, c.message);
+    EXPECT_FALSE(std::filesystem::exists(data)) << c.args;  // no default disk, no folder
+  }
 }
 
 TEST(CommandLine, TheBinaryAnswersHelpVersionAndBadOptions) {

@@ -71,6 +71,18 @@ TEST_F(DosExec, ProgramsByDosNameAndProgramsThatCannotStart) {
   EXPECT_EQ(platform::Execute("C:\\WORK", ""), platform::dos_error::kFileNotFound);
 }
 
+TEST_F(DosExec, AChildThatStopsItselfIsContinuedNotWaitedForInVain) {
+  c_.Write("stops.sh", "#!/bin/sh\nkill -STOP $$\necho resumed > out.txt\nexit 4\n");
+  chmod(c_.Path("stops.sh").c_str(), 0755);
+  Boot();
+  int stops = 0;
+  dos().SetTerminalHandover({}, {}, [&stops] { ++stops; });
+  EXPECT_EQ(platform::Execute(c_.Path("stops.sh").c_str(), ""), 0);
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(c_.Read("out.txt"), "resumed\n");
+  EXPECT_EQ(dos().LastExitStatus(), 4);
+}
+
 TEST_F(DosExec, EnvironmentBlockGetsTheHostShellWhenComspecIsMissing) {
   Boot([](MachineConfig& config) { config.environment = {"FOO=1", "BAR=two words"}; });
   EXPECT_EQ(BlockStrings(),

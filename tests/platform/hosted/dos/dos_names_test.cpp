@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace hosted::dos_names {
 namespace {
@@ -57,6 +59,28 @@ TEST(DosNames, ShortNamesAndAliases) {
     EXPECT_EQ(AliasFor(c.host, 1), c.firstAlias) << c.host;
   }
   EXPECT_EQ(AliasFor("longfilename.txt", 12), "LONGF~12.TXT");
+}
+
+TEST(DosNames, AliasesAreTheFirstFreeCandidateEvenWhenGroupsOverlap) {
+  // Stems that share five characters meet once n has two digits; names
+  // that already look like aliases take their candidates first.
+  const std::vector<std::string> preTaken = {"LONGNA~2.TXT", "LONGN~11.TXT", "LONGNB~1.TXT"};
+  std::vector<std::string> names;
+  for (int i = 0; i < 120; ++i) {
+    names.push_back("longname" + std::to_string(i) + ".txt");
+    if (i % 3 == 0) names.push_back("longnbme" + std::to_string(i) + ".txt");
+    if (i % 7 == 0) names.push_back("longnbme" + std::to_string(i) + ".text");
+  }
+  std::unordered_set<std::string> taken(preTaken.begin(), preTaken.end());
+  std::unordered_set<std::string> reference = taken;
+  AliasMaker maker(taken);
+  for (const std::string& name : names) {
+    // What a walk from ~1 gives.
+    unsigned n = 1;
+    while (!reference.insert(AliasFor(name, n)).second) ++n;
+    EXPECT_EQ(maker.Next(name), AliasFor(name, n)) << name;
+  }
+  EXPECT_EQ(taken, reference);
 }
 
 TEST(DosNames, CanonicalNamesAreCutAsDosCutsThem) {

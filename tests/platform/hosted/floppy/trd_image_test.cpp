@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +45,34 @@ TEST(TrdImage, GeometryFromTheTypeByteOrElseTheSize) {
   for (const Case& c : cases) {
     EXPECT_EQ(GeometryOfImage(Image(c.size, c.type)), c.expect) << c.size << " " << int(c.type);
   }
+}
+
+TEST(TrdImage, FilesLargerThanAnyDiskAreRefusedWithoutBeingRead) {
+  TempDir dir;
+  const std::string path = dir.Path("big.trd");
+  for (const uint64_t size : {uint64_t{655361}, uint64_t{6} << 30, uint64_t{1} << 40}) {
+    SCOPED_TRACE(size);
+    std::ofstream(path, std::ios::trunc).flush();
+    std::filesystem::resize_file(path, size);  // sparse: only its size is real
+    MachineConfig config;
+    config.floppies[0]->imagePath = path;
+    try {
+      Machine machine(config);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "disk image " + path + " is " + std::to_string(size) +
+                                           " bytes; a TR-DOS disk holds at most 655360 (80 "
+                                           "cylinders, two sides)");
+    }
+  }
+  // The largest disk itself is taken; of a longer file only its geometry.
+  WriteFileBytes(path, Image(655360, 0x16));
+  EXPECT_NE(OpenTrdImage(path, FloppyType::k1440K)->FindTrack(79, 1), nullptr);
+  WriteFileBytes(path, Image(655360, 0x19));
+  auto small = OpenTrdImage(path, FloppyType::k1440K);
+  EXPECT_NE(small->FindTrack(39, 0), nullptr);
+  EXPECT_EQ(small->FindTrack(40, 0), nullptr);
+  EXPECT_EQ(small->FindTrack(0, 1), nullptr);
 }
 
 TEST(TrdImage, TracksLieWhereTheDriveWroteThem) {

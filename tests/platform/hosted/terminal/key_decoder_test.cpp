@@ -60,10 +60,15 @@ TEST(KeyDecoder, LegacySequences) {
       {"Ctrl+C is a key", "\x03", {0x03}},
       {"Ctrl+@", std::string(1, '\0'), {0, 0x03}},
       {"lone Esc", E, {0x1B}},
-      {"Esc then a letter", E + "y", {0x1B, 'y'}},
-      {"Esc Esc", E + E, {0x1B, 0x1B}},
-      {"Esc before a sequence", E + E + "[A", {0x1B, 0, 0x48}},
-      {"Esc [ typed as it stands", E + "[", {0x1B, '['}},
+      {"Alt+Y: Esc and a letter in one read", E + "y", {0, 0x15}},
+      {"Alt+Shift+A is Alt+A", E + "A", {0, 0x1E}},
+      {"Alt+1", E + "1", {0, 0x78}},
+      {"Alt+=", E + "=", {0, 0x83}},
+      {"Alt with a key DOS has no Alt code for", E + "." + E + "\r", {}},
+      {"Alt+Shift+O waiting for more", E + "O", {0, 0x18}},
+      {"Alt+[ waiting for more", E + "[", {}},
+      {"Alt+Esc is Esc", E + E, {0x1B}},
+      {"Alt before a sequence", E + E + "[A", {0, 0x48}},
       {"F1 SS3", E + "OP", {0, 0x3B}},
       {"F2 SS3", E + "OQ", {0, 0x3C}},
       {"F3 SS3", E + "OR", {0, 0x3D}},
@@ -89,7 +94,13 @@ TEST(KeyDecoder, LegacySequences) {
       {"Ctrl+F10", E + "[21;5~", {0, 0x67}},
       {"Linux console F1", E + "[[A", {0, 0x3B}},
       {"Linux console F5", E + "[[E", {0, 0x3F}},
-      {"Linux console Shift+F1", E + "[23~", {0, 0x54}},
+      {"F11", E + "[23~", {0, 0x85}},
+      {"F12", E + "[24~", {0, 0x86}},
+      {"Shift+F11", E + "[23;2~", {0, 0x87}},
+      {"Ctrl+F12", E + "[24;5~", {0, 0x8A}},
+      {"Alt+F12", E + "[24;3~", {0, 0x8C}},
+      {"rxvt Shift+F12", E + "[24$", {0, 0x88}},
+      {"Linux console Shift+F3", E + "[25~", {0, 0x56}},
       {"Linux console Shift+F10", E + "[34~", {0, 0x5D}},
       {"rxvt Ctrl+F2", E + "[12^", {0, 0x5F}},
       {"rxvt Shift+Ins", E + "[2$", {0, 0x52}},
@@ -142,6 +153,28 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsWaitsForTheRest) {
   EXPECT_EQ(Decode(decoder, "\x97", false), std::vector<int>{0xBB});
 }
 
+TEST(KeyDecoder, EscInOneReadAndAKeyInTheNextAreTwoKeys) {
+  const struct {
+    const char* what;
+    std::vector<std::string> reads;
+    std::vector<int> dos;
+  } cases[] = {
+      {"a letter", {E, "y"}, {0x1B, 'y'}},
+      {"O", {E, "O"}, {0x1B, 'O'}},
+      {"a sequence split after its ESC", {E, "[A"}, {0, 0x48}},
+      {"Alt+y after a lone Esc", {E, E + "y"}, {0x1B, 0, 0x15}},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder decoder;
+    std::vector<int> dos;
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+      const std::vector<int> keys = Decode(decoder, c.reads[i], i + 1 == c.reads.size());
+      dos.insert(dos.end(), keys.begin(), keys.end());
+    }
+    EXPECT_EQ(dos, c.dos) << c.what;
+  }
+}
+
 TEST(KeyDecoder, KittyProtocolKeysAndShiftFlags) {
   const Case cases[] = {
       {"plain letter with text", E + "[97;;97u", {'a'}},
@@ -189,8 +222,11 @@ TEST(KeyDecoder, HeldModifiersApplyToKeysWithoutTheirOwn) {
   EXPECT_EQ(Decode(decoder, E + "[1;2P"), (std::vector<int>{0, 0x54}));  // its own Shift wins
   decoder.SetHeldModifiers(shift_flag::kAlt);
   EXPECT_EQ(Decode(decoder, E + "[17~"), (std::vector<int>{0, 0x6D}));  // Alt+F6
+  decoder.SetHeldModifiers(shift_flag::kLeftShift);
+  EXPECT_EQ(Decode(decoder, E + "[23~"), (std::vector<int>{0, 0x54}));  // the console's Shift+F1
   decoder.SetHeldModifiers(0);
   EXPECT_EQ(Decode(decoder, E + "[17~"), (std::vector<int>{0, 0x40}));
+  EXPECT_EQ(Decode(decoder, E + "[23~"), (std::vector<int>{0, 0x85}));  // F11
 }
 
 TEST(KeyDecoder, LinuxShiftStateToBiosFlags) {

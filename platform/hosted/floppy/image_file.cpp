@@ -1,0 +1,146 @@
+#include "platform/hosted/floppy/image_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace hosted {
+
+namespace {
+
+std::string Reason() {
+  return std::strerror(errno);
+}
+
+}  // namespace
+
+bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t done = pread(fd, data + got, n - got, static_cast<off_t>(offset + got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      reason = done < 0 ? Reason() : "file shrank while reading";
+      return false;
+    }
+    got += static_cast<size_t>(done);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
+  while (n > 0) {
+    const ssize_t done = pwrite(fd, data, n, static_cast<off_t>(offset));
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    n -= static_cast<size_t>(done);
+    offset += static_cast<uint64_t>(done);
+  }
+  return true;
+}
+
+ImageFile OpenImageFile(const std::string& path, bool readOnly, const char* what) {
+  ImageFile image;
+  image.readOnly = readOnly;
+  int fd = open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) return image;
+  if (fd < 0 && !readOnly &&
+      (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR)) {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    image.readOnly = true;
+  }
+  const std::string name = std::string(what) + " " + path;
+  if (fd < 0) throw std::runtime_error("cannot open " + name + ": " + Reason());
+  // Until it is handed over, the descriptor is closed by hand on every error.
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    throw std::runtime_error(name + " is not a regular file");
+  }
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) image.readOnly = true;
+  if (flock(fd, (image.readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    const std::string reason = Reason();
+    const std::string holder = busy ? LockHolder(fd) : "";
+    close(fd);
+    throw std::runtime_error(busy ? name + " is in use by " + holder
+                                  : "cannot lock " + name + ": " + reason);
+  }
+  image.fd = fd;
+  image.size = static_cast<uint64_t>(info.st_size);
+  return image;
+}
+
+std::string LockHolder(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return "another program";
+  std::ifstream table("/proc/locks");
+  std::string line;
+  while (std::getline(table, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; a lock waited for
+    // has "->" after the number.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;
+    fields >> mode >> access >> pid >> file;
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (major != ::major(info.st_dev) || minor != ::minor(info.st_dev) || inode != info.st_ino) {
+      continue;
+    }
+    std::string name;
+    std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
+    if (name.empty()) name = "a program";
+    return name + " (process " + pid + ")";
+  }
+  return "another program";
+}
+
+void RefuseImageFile(ImageFile& file, const std::string& message) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
+  throw std::runtime_error(message);
+}
+
+int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepLocked) {
+  const std::string temporary = path + ".new";
+  const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const bool written = (!keepLocked || flock(fd, LOCK_EX | LOCK_NB) == 0) &&
+                       WriteAll(fd, 0, bytes.data(), bytes.size()) && fsync(fd) == 0 &&
+                       std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written) {
+    const int error = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    errno = error;
+    return -1;
+  }
+  if (keepLocked) return fd;
+  close(fd);
+  return 0;
+}
+
+FileIdentity FileIdentity::OfDescriptor(int fd) {
+  struct stat st {};
+  return fd >= 0 && fstat(fd, &st) == 0 ? Of(st) : FileIdentity{};
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
+}
+
+}  // namespace hosted

@@ -1,0 +1,72 @@
+// A disk's image file as a drive takes it: opened for reading and writing
+// where it may be written (else for reading: a write-protected disk) and
+// locked against other programs (exclusive when writable, shared when not,
+// so that two programs never write one image and none reads a disk that
+// changes under it). Also which file a path names now (a disk changed
+// outside), reads and writes at an offset, and a file written anew beside
+// the old one and renamed over it, so that no half-written image is seen.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hosted {
+
+struct ImageFile {
+  int fd = -1;  // -1: there is no such file, a blank disk
+  bool readOnly = false;
+  uint64_t size = 0;
+};
+
+// `what` names the kind of image in the messages ("disk image", "SCL image").
+// A file nobody may write is read-only even for a user whom the permissions
+// do not stop. Throws std::runtime_error with a one-line message when the
+// file exists but cannot be opened or locked, or is no regular file.
+ImageFile OpenImageFile(const std::string& path, bool readOnly, const char* what);
+// Closes the file and throws the message: an image refused after it was opened.
+[[noreturn]] void RefuseImageFile(ImageFile& file, const std::string& message);
+// Who holds the lock that an open file could not get, for the message that
+// refuses it: "NAME (process PID)" from the kernel's lock table, or
+// "another program" when that cannot be told.
+std::string LockHolder(int fd);
+
+// Reads n bytes at offset; false with the reason when they cannot all be had.
+bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason);
+// Writes all bytes at offset; false on any error.
+bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n);
+
+// Writes bytes to a new file beside `path` (synced to the disk) and renames
+// it to `path`. With keepLocked the new file is locked exclusively before it
+// takes the name and its descriptor is returned open; otherwise it is closed
+// (answer 0). Answers -1 with errno set when it fails; the old file is then
+// untouched.
+int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepLocked);
+
+// Which file a path names and how it stands: a file another program
+// replaced (cp writes into it, mv puts another in its place) or removed is
+// no longer the one read.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+
+  static FileIdentity Of(const struct stat& st) {
+    return FileIdentity{true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+  }
+  // Of an open descriptor; a missing file for -1.
+  static FileIdentity OfDescriptor(int fd);
+  bool operator==(const FileIdentity& o) const {
+    if (!exists || !o.exists) return exists == o.exists;
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileIdentity IdentityOfPath(const std::string& path);
+
+}  // namespace hosted

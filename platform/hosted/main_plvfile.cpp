@@ -1,0 +1,19 @@
+#include <vector>
+
+#include "platform/hosted/script_program.h"
+#include "plvfile/arguments.h"
+#include "plvfile/program.h"
+
+int main(int argc, char** argv) {
+  // The command line says which arguments are disk images.
+  const std::vector<const char*> args(argv + 1, argv + argc);
+  plvfile::Request request;
+  plvfile::ParseArguments(
+      args.data(), static_cast<uint16_t>(args.size() < 0xFFFF ? args.size() : 0xFFFF), request);
+  std::vector<hosted::ScriptImage> images;
+  for (uint8_t i = 0; i < plvfile::ImageCount(request); ++i) {
+    images.push_back({request.positionals[i], plvfile::WritesImage(request, i),
+                      plvfile::MakesImage(request, i), request.command == plvfile::Command::Check});
+  }
+  return hosted::ScriptMain("plvfile", argc, argv, images, plvfile::PlvfileMain);
+}

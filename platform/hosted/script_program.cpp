@@ -1,0 +1,282 @@
+#include "platform/hosted/script_program.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "platform/hosted/floppy/image_file.h"
+#include "platform/hosted/floppy/scl_image.h"
+#include "platform/hosted/floppy/trd_image.h"
+#include "platform/hosted/machine.h"
+#include "platform/hosted/pc/keyboard.h"
+
+namespace hosted {
+
+namespace {
+
+std::string Reason() {
+  return std::strerror(errno);
+}
+
+// Nobody types: a program that waits for a key would wait for good.
+class NoKeys : public KeySource {
+ public:
+  explicit NoKeys(Board& board) : board_(board) {}
+  void WaitForInput(Keyboard&) override {
+    board_.Run().SetDosCallActive(false);
+    board_.Run().Fatal("Fatal error: no keyboard");
+  }
+
+ private:
+  Board& board_;
+};
+
+// An image the program may change: its copy, and the lock on the image.
+struct StagedImage {
+  std::string shown;  // as the command line names it
+  std::string path;   // the file itself: a link is followed
+  std::string copy;
+  int lock = -1;
+  mode_t mode = 0666;
+  bool owned = false;  // uid and gid are the image's
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+class Stage {
+ public:
+  ~Stage() { Discard(); }
+
+  // The copy to give the drive; empty with `error` set when the image cannot
+  // be had. writeProtected: the drive gets the image itself, read-only.
+  std::string Add(const ScriptImage& image, bool& writeProtected, std::string& error) {
+    StagedImage s;
+    s.shown = image.path;
+    // The copy takes the place of the file a link leads to, not the link's.
+    char* real = realpath(image.path.c_str(), nullptr);
+    s.path = real != nullptr ? real : image.path;
+    std::free(real);
+    writeProtected = false;
+    const int fd = open(image.path.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 && errno != ENOENT) {
+      if (errno == EACCES || errno == EROFS || errno == EPERM) {
+        writeProtected = true;
+        return image.path;
+      }
+      error = "cannot open disk image " + image.path + ": " + Reason();
+      return "";
+    }
+    if (fd >= 0) {
+      fstat(fd, &st);
+      if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        error = "disk image " + image.path + " is not a regular file";
+        return "";
+      }
+      if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        close(fd);
+        writeProtected = true;
+        return image.path;
+      }
+      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = "disk image " + image.path + " is in use by " + LockHolder(fd);
+        close(fd);
+        return "";
+      }
+      s.lock = fd;
+      s.mode = st.st_mode & 07777;
+      s.owned = true;
+      s.uid = st.st_uid;
+      s.gid = st.st_gid;
+    } else {
+      const mode_t mask = umask(0);
+      umask(mask);
+      s.mode = 0666 & ~mask;
+    }
+    // Beside the image, so that it can take its place; its ending keeps the
+    // kind of image.
+    const size_t slash = s.path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : s.path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
+    const std::string ending = IsSclName(image.path) ? ".scl" : ".trd";
+    std::string copy =
+        (slash == std::string::npos ? "./" : dir) + "." + base + ".plvfile-XXXXXX" + ending;
+    const int out = mkstemps(copy.data(), static_cast<int>(ending.size()));
+    if (out < 0) {
+      error = "cannot make a copy of disk image " + image.path + " beside it: " + Reason();
+      if (s.lock >= 0) close(s.lock);
+      return "";
+    }
+    s.copy = copy;
+    images_.push_back(s);
+    const bool copied = image.makes || s.lock < 0 || CopyBytes(s.lock, out);
+    close(out);
+    if (!copied) {
+      error = "cannot copy disk image " + image.path + ": " + Reason();
+      return "";
+    }
+    return copy;
+  }
+
+  // Every copy takes its image's place; false with `error` set when one
+  // cannot (the images not yet replaced stay as they were).
+  bool Commit(std::string& error) {
+    for (StagedImage& s : images_) {
+      const int fd = open(s.copy.c_str(), O_RDWR | O_CLOEXEC);
+      // The image's owner where this user may give it (root may); its
+      // permissions in any case.
+      if (fd >= 0 && s.owned && fchown(fd, s.uid, s.gid) != 0) errno = 0;
+      const bool synced = fd >= 0 && fsync(fd) == 0 && fchmod(fd, s.mode) == 0;
+      if (fd >= 0) close(fd);
+      if (!synced || std::rename(s.copy.c_str(), s.path.c_str()) != 0) {
+        error = "cannot put the changed disk image in the place of " + s.shown + ": " + Reason();
+        return false;
+      }
+      s.copy.clear();
+    }
+    return true;
+  }
+
+  // A message about a copy names the image it stands for.
+  std::string Named(std::string message) const {
+    for (const StagedImage& s : images_) {
+      if (s.copy.empty()) continue;
+      for (size_t at = message.find(s.copy); at != std::string::npos;
+           at = message.find(s.copy, at + s.shown.size())) {
+        message.replace(at, s.copy.size(), s.shown);
+      }
+    }
+    return message;
+  }
+
+  void Discard() {
+    for (StagedImage& s : images_) {
+      if (!s.copy.empty()) unlink(s.copy.c_str());
+      if (s.lock >= 0) close(s.lock);
+    }
+    images_.clear();
+  }
+
+ private:
+  static bool CopyBytes(int from, int to) {
+    char buffer[65536];
+    off_t at = 0;
+    for (;;) {
+      const ssize_t n = pread(from, buffer, sizeof buffer, at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (!WriteAll(to, static_cast<uint64_t>(at), reinterpret_cast<uint8_t*>(buffer),
+                    static_cast<size_t>(n))) {
+        return false;
+      }
+      at += n;
+    }
+  }
+
+  std::vector<StagedImage> images_;
+};
+
+// The image's size against its disk type: a problem line, or "" when they
+// agree (or the type byte names no TR-DOS disk, which the program tells).
+std::string SizeProblem(const std::string& path) {
+  if (IsSclName(path)) return "";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat st {};
+  uint8_t type = 0;
+  const bool read = fstat(fd, &st) == 0 &&
+                    pread(fd, &type, 1, kTrdInfoSector * kTrdSectorBytes + kTrdDiskTypeOffset) == 1;
+  close(fd);
+  const std::optional<TrdGeometry> geometry = GeometryOfDiskType(type);
+  if (!read || !geometry || static_cast<uint64_t>(st.st_size) == geometry->Bytes()) return "";
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "the image holds %llu bytes, where its disk type %02Xh (%u cylinders, %u "
+                "side%s) holds %u",
+                static_cast<unsigned long long>(st.st_size), type, geometry->cylinders,
+                geometry->sides, geometry->sides == 1 ? "" : "s", geometry->Bytes());
+  return path + ": " + text;
+}
+
+}  // namespace
+
+int ScriptMain(const char* name, int argc, char** argv, const std::vector<ScriptImage>& images,
+               ProgramEntry entry) {
+  MachineConfig config;
+  config.programArgs.assign(argv + 1, argv + argc);
+  config.hostPathsOnC = true;
+  config.standardStreams = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  config.inputRedirected = true;
+  Stage stage;
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < images.size() && i < config.floppies.size(); ++i) {
+    const ScriptImage& image = images[i];
+    if (!config.floppies[i]) config.floppies[i] = FloppyDriveConfig{};
+    FloppyDriveConfig& drive = *config.floppies[i];
+    struct stat st {};
+    if (!image.makes && stat(image.path.c_str(), &st) != 0 && errno == ENOENT) {
+      std::fprintf(stderr, "%s: %s: no such disk image\n", name, image.path.c_str());
+      return 1;
+    }
+    if (image.checksSize) {
+      const std::string problem = SizeProblem(image.path);
+      if (!problem.empty()) problems.push_back(problem);
+    }
+    if (!image.writes) {
+      drive.imagePath = image.path;
+      drive.readOnly = true;
+      continue;
+    }
+    bool writeProtected = false;
+    std::string error;
+    drive.imagePath = stage.Add(image, writeProtected, error);
+    drive.readOnly = writeProtected;
+    if (!error.empty()) {
+      std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+      return 1;
+    }
+  }
+
+  std::unique_ptr<Machine> machine;
+  try {
+    machine = std::make_unique<Machine>(config);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, stage.Named(e.what()).c_str());
+    return 1;
+  }
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  std::fflush(stdout);
+  NoKeys keys(*machine);
+  machine->Keys().SetSource(&keys);
+  int code;
+  try {
+    code = RunProgram(*machine, entry);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: internal error: %s\n", name, e.what());
+    return 1;
+  }
+  const std::string fatal = machine->Run().FatalMessage();
+  if (!fatal.empty()) std::fprintf(stderr, "%s: %s\n", name, fatal.c_str());
+  machine.reset();  // the drives let go of the copies
+  if (code == 0) {
+    std::string error;
+    if (!stage.Commit(error)) {
+      std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+      return 1;
+    }
+    if (!problems.empty()) code = 1;
+  }
+  return code;
+}
+
+}  // namespace hosted

@@ -1,0 +1,36 @@
+// The start of a hosted program that scripts run on disk images (plvfile):
+// the images its command line names in floppy drives (the first in A:, the
+// next in B:), drive C: on host paths, its standard handles the process's
+// own, and no keyboard: a program that waits for a key is stopped.
+//
+// An image the program may change is changed only as a whole. The program
+// works on a copy beside it (a new, empty one for an image it makes anew);
+// the copy takes the image's name, synced to the disk, only when the
+// program ends with exit status 0, and is removed otherwise. Meanwhile the
+// image is locked, so that no other program writes it; one that already
+// holds it makes the start refuse. An image the user may not write is put
+// in the drive write-protected. An image that is only read is locked
+// shared, so that others may read it at the same time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/hosted/pc/runtime.h"
+
+namespace hosted {
+
+struct ScriptImage {
+  std::string path;
+  bool writes = false;      // the program may change it
+  bool makes = false;       // the program makes it anew, whatever the file held
+  bool checksSize = false;  // its size is held against its disk type (check)
+};
+
+// Runs entry with argv's arguments as its command line and answers its
+// exit status; 1 when an image cannot be had or the changed one not put in
+// its place, with a message on standard error.
+int ScriptMain(const char* name, int argc, char** argv, const std::vector<ScriptImage>& images,
+               ProgramEntry entry);
+
+}  // namespace hosted

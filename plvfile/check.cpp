@@ -1,0 +1,177 @@
+// check: every sector read, and the catalogue held against itself and the
+// disk. Each problem is a line "IMAGE: what" on standard output.
+#include "errors/error_messages.h"
+#include "platform/runtime.h"
+#include "plvfile/commands.h"
+#include "plvfile/failures.h"
+#include "plvfile/names.h"
+#include "plvfile/output.h"
+#include "plvfile/text_line.h"
+#include "trdos/trdos.h"
+
+namespace plvfile {
+
+namespace {
+
+constexpr uint16_t kMostSectors = 2560;
+
+const char* g_image = nullptr;
+uint16_t g_problems = 0;
+uint8_t g_badSeen[kMostSectors / 8];  // each bad sector is told once
+
+// One problem line: the image, then the parts as text and numbers.
+class Problem {
+ public:
+  Problem() {
+    Out(g_image);
+    Out(": ");
+    ++g_problems;
+  }
+  ~Problem() { OutLine(); }
+  Problem(const Problem&) = delete;
+  Problem& operator=(const Problem&) = delete;
+
+  Problem& operator<<(const char* text) {
+    Out(text);
+    return *this;
+  }
+  Problem& operator<<(uint32_t number) {
+    OutNumber(number, 0);
+    return *this;
+  }
+};
+
+void BadSector(uint16_t logicalSector, uint8_t floppyStatus) {
+  if (logicalSector < kMostSectors) {
+    uint8_t& bits = g_badSeen[logicalSector / 8];
+    const auto bit = static_cast<uint8_t>(1u << (logicalSector % 8));
+    if ((bits & bit) != 0) return;
+    bits = static_cast<uint8_t>(bits | bit);
+  }
+  const char* text = errors::SectorErrorText(floppyStatus);
+  Problem() << "sector " << logicalSector << ": " << (*text != 0 ? text : "disk error");
+}
+
+struct Span {
+  uint32_t first;
+  uint32_t end;  // one past the last sector
+};
+
+Span SpanOf(const trdos::CatalogEntry& e) {
+  return Span{e.FirstLogicalSector(), uint32_t{e.FirstLogicalSector()} + e.sectorCount};
+}
+
+void CheckCounts(const trdos::DiskInfo& info, uint8_t slots, uint8_t deleted) {
+  if (info.fileCount != slots) {
+    Problem() << "the disk information counts " << uint32_t{info.fileCount}
+              << " files, the catalogue has " << uint32_t{slots} << " before its end";
+  }
+  if (info.deletedCount != deleted) {
+    Problem() << "the disk information counts " << uint32_t{info.deletedCount}
+              << " deleted files, the catalogue has " << uint32_t{deleted};
+  }
+}
+
+// Where each file lies: within the disk, after the system track, where the
+// file before it ends; and no two share a sector. Returns where the last
+// one ends.
+uint32_t CheckPositions(uint8_t slots, uint16_t capacity) {
+  uint32_t expected = trdos::kFirstFileSector;
+  for (uint8_t i = 0; i < slots; ++i) {
+    trdos::CatalogEntry e;
+    trdos::GetCatalogEntry(i, e);
+    char name[kNameTextCapacity];
+    NameText(e.head.name, e.head.type, name);
+    const Span s = SpanOf(e);
+    if (e.firstSector >= trdos::kSectorsPerTrack) {
+      Problem() << name << ": its first sector (" << uint32_t{e.firstSector}
+                << ") lies beyond the 16 of a track";
+    } else if (s.first < trdos::kFirstFileSector) {
+      Problem() << name << ": starts at sector " << s.first << ", inside the system track";
+    } else if (s.first != expected) {
+      Problem() << name << ": starts at sector " << s.first << ", not at " << expected
+                << " where the file before it ends";
+    }
+    if (s.end > capacity) {
+      Problem() << name << ": runs to sector " << s.end - 1 << ", past the end of the disk ("
+                << uint32_t{capacity} << " sectors)";
+    }
+    for (uint8_t j = 0; j < i; ++j) {
+      trdos::CatalogEntry other;
+      trdos::GetCatalogEntry(j, other);
+      const Span o = SpanOf(other);
+      const uint32_t from = s.first > o.first ? s.first : o.first;
+      const uint32_t to = s.end < o.end ? s.end : o.end;
+      if (from >= to) continue;
+      char otherName[kNameTextCapacity];
+      NameText(other.head.name, other.head.type, otherName);
+      Problem() << name << ": shares sectors " << from << "-" << to - 1 << " with " << otherName;
+    }
+    expected = s.end;
+  }
+  return expected;
+}
+
+void CheckFreeRun(const trdos::DiskInfo& info, uint32_t lastEnd, uint16_t capacity) {
+  const uint32_t firstFree = info.FirstFreeLogicalSector();
+  if (info.firstFreeSector >= trdos::kSectorsPerTrack) {
+    Problem() << "the first free sector (" << uint32_t{info.firstFreeSector}
+              << ") lies beyond the 16 of a track";
+  } else if (firstFree != lastEnd) {
+    Problem() << "the free run begins at sector " << firstFree << ", not at " << lastEnd
+              << " where the last file ends";
+  }
+  const uint32_t free = firstFree <= capacity ? capacity - firstFree : 0;
+  if (info.freeSectors.Get() != free) {
+    Problem() << "the disk information counts " << uint32_t{info.freeSectors.Get()}
+              << " free sectors, from sector " << firstFree << " to the end of the disk there are "
+              << free;
+  }
+}
+
+}  // namespace
+
+uint8_t CheckCommand(const Request& request) {
+  g_image = request.positionals[0];
+  g_problems = 0;
+  for (uint8_t& bits : g_badSeen) bits = 0;
+  const uint8_t drive = DriveOfImage(g_image, 0);
+  ClearFailure();
+  SkipBadSectors(BadSector);
+  trdos::ReadCatalogue(drive);
+  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
+    trdos::CloseCatalogue(false);
+    SkipBadSectors(nullptr);
+    Problem() << TrdosFailureText().Text();
+    FlushOut();
+    return exit_status::kFailed;
+  }
+  const uint16_t capacity = trdos::DiskCapacity();
+  for (uint16_t s = 0; s < capacity; s = static_cast<uint16_t>(s + trdos::kSectorsPerTrack)) {
+    trdos::ReadBytes(drive, s, trdos::kTransferBufferBytes, trdos::TransferBuffer());
+  }
+  SkipBadSectors(nullptr);
+
+  uint8_t slots = 0;
+  uint8_t deleted = 0;
+  for (; slots < trdos::kCatalogueEntries; ++slots) {
+    trdos::CatalogEntry e;
+    trdos::GetCatalogEntry(slots, e);
+    if (e.IsEnd()) break;
+    if (e.IsDeleted()) ++deleted;
+  }
+  trdos::DiskInfo info;
+  trdos::GetDiskInfo(info);
+  if (!trdos::DiskTypeKnown()) {
+    Problem() << "its disk type " << HexByte(info.diskType).text
+              << "h is none TR-DOS writes: it is read as 80 cylinders, two sides";
+  }
+  CheckCounts(info, slots, deleted);
+  const uint32_t lastEnd = CheckPositions(slots, capacity);
+  CheckFreeRun(info, lastEnd, capacity);
+  trdos::CloseCatalogue(false);
+  FlushOut();
+  return g_problems == 0 ? exit_status::kDone : exit_status::kFailed;
+}
+
+}  // namespace plvfile

@@ -1,0 +1,133 @@
+// The usage texts.
+#include "plvfile/commands.h"
+#include "plvfile/output.h"
+
+namespace plvfile {
+
+namespace {
+
+void Lines(const char* const* lines) {
+  for (; *lines != nullptr; ++lines) {
+    Out(*lines);
+    OutLine();
+  }
+}
+
+constexpr const char* kProgram[] = {
+    "Usage: plvfile SUBCOMMAND IMAGE ... [options]",
+    "The files of TR-DOS disk images (.trd) and SCL files (.scl), from scripts.",
+    "",
+    "  list IMAGE [--json] [--all]          the catalogue and the disk's figures",
+    "  get IMAGE FILE [OUTPUT] [--mode M]   copies a file out; OUTPUT - is standard output",
+    "  put IMAGE PATH... [--as FILE] [--mode M] [--truncate]",
+    "                                       copies files in, replacing those of the same",
+    "                                       name and type",
+    "  rm IMAGE FILE...                     deletes files",
+    "  rename IMAGE FILE NEWFILE            renames a file; its type stays",
+    "  squeeze IMAGE                        gives the space of deleted files back",
+    "  new IMAGE [--format F] [--label TEXT]",
+    "                                       makes a new empty disk (F: 80D, 80S, 40D, 40S)",
+    "  check IMAGE                          reads every sector and checks the catalogue",
+    "  convert IN OUT                       between .trd and .scl, by the names' endings",
+    "",
+    "A TR-DOS file is NAME.T: its name, a dot and its type letter. A byte that is not",
+    "printable ASCII, a blank inside the name, a dot or a backslash is written \\xNN.",
+    "Modes M: archive (the default: a 17-byte header keeps name, type, start and length),",
+    "raw (the bytes alone) and tasword (Tasword text as PC text lines).",
+    "Exit status: 0 done, 1 failed (a message says why), 2 a wrong command line.",
+    "plvfile SUBCOMMAND --help tells more of one subcommand; plvfile --version.",
+    nullptr};
+
+constexpr const char* kList[] = {
+    "Usage: plvfile list IMAGE [--json] [--all]",
+    "One line a file: NAME.T, start, length, sectors, first track and sector; then the",
+    "disk's label, disk type, free sectors and deleted files. --all shows deleted files",
+    "too, marked so; --json prints the same as one JSON document.", nullptr};
+
+constexpr const char* kGet[] = {
+    "Usage: plvfile get IMAGE FILE [OUTPUT] [--mode archive|raw|tasword]",
+    "Copies the TR-DOS file FILE (NAME.T) into OUTPUT: behind an archive header (the",
+    "default), as its bytes, or as PC text from Tasword text. OUTPUT defaults to the name",
+    "the copy of plovex offers (NAME.$T for an archive file, NAMET otherwise); - is",
+    "standard output. An existing OUTPUT is replaced only by a complete copy.",
+    nullptr};
+
+constexpr const char* kPut[] = {
+    "Usage: plvfile put IMAGE PATH... [--as FILE] [--mode archive|raw|tasword] [--truncate]",
+    "Copies each PC file onto the disk. An archive file (the default mode) brings its",
+    "name, type, start and length; raw and tasword name it after the first 8 characters",
+    "of its file name, type C. --as FILE names the one file given (NAME, or NAME.T for",
+    "another type). A file of the same name and type is replaced and counted deleted.",
+    "A file too long for TR-DOS (65280 bytes, or 320 lines of text) is refused unless",
+    "--truncate stores what fits. The disk changes only when every file is stored.",
+    nullptr};
+
+constexpr const char* kRemove[] = {
+    "Usage: plvfile rm IMAGE FILE...",
+    "Marks each file deleted; its sectors stay until the disk is squeezed.", nullptr};
+
+constexpr const char* kRename[] = {
+    "Usage: plvfile rename IMAGE FILE NEWFILE",
+    "Gives FILE the name of NEWFILE (NAME, or NAME.T of the same type); a file of that",
+    "name and type is replaced and counted deleted.", nullptr};
+
+constexpr const char* kSqueeze[] = {
+    "Usage: plvfile squeeze IMAGE",
+    "Moves the files down over the space of deleted ones, so that it is free again.", nullptr};
+
+constexpr const char* kNew[] = {
+    "Usage: plvfile new IMAGE [--format 80D|80S|40D|40S] [--label TEXT]",
+    "Makes IMAGE a new empty disk, formatted and verified track by track and given its",
+    "system track as plvinit does: 80 or 40 cylinders, two sides (D) or one (S); 80D",
+    "by default. The label has at most 8 characters. An SCL file keeps neither.", nullptr};
+
+constexpr const char* kCheck[] = {
+    "Usage: plvfile check IMAGE",
+    "Reads every sector and checks the catalogue against itself and the disk: where the",
+    "files lie, overlaps, the counts of files and deleted files, the free run, and the",
+    "disk type against the size of the image. Prints each problem; exit status 1 if any.", nullptr};
+
+constexpr const char* kConvert[] = {
+    "Usage: plvfile convert IN OUT",
+    "Copies the files of a .trd image into an SCL file, or those of an SCL file into a",
+    "new 80D .trd image, by the names' endings. What the target cannot hold (deleted",
+    "files, the label in an SCL file) is named on standard error.", nullptr};
+
+}  // namespace
+
+void ShowHelp(Command command) {
+  struct Help {
+    Command command;
+    const char* const* lines;
+  };
+  constexpr Help kHelp[] = {
+      {Command::List, kList},     {Command::Get, kGet},       {Command::Put, kPut},
+      {Command::Remove, kRemove}, {Command::Rename, kRename}, {Command::Squeeze, kSqueeze},
+      {Command::New, kNew},       {Command::Check, kCheck},   {Command::Convert, kConvert},
+  };
+  for (const Help& h : kHelp) {
+    if (h.command == command) {
+      Lines(h.lines);
+      return;
+    }
+  }
+  Lines(kProgram);
+}
+
+void ShowVersion() {
+  Out("plvfile 2.15");
+  OutLine();
+}
+
+void ShowUsageError(const Request& request) {
+  if (request.command == Command::None) {
+    Message(request.error, request.errorArgument);
+    ErrorLine("Try plvfile --help.");
+    return;
+  }
+  const char* name = CommandName(request.command);
+  Message(name, request.error, request.errorArgument);
+  ErrorLine("Try plvfile ", name, " --help.");
+}
+
+}  // namespace plvfile

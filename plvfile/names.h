@@ -1,0 +1,42 @@
+// TR-DOS names on the command line and in list: NAME.T, the 8 name bytes
+// with their trailing blanks dropped, a dot, and the type letter. A byte
+// that is not printable ASCII, a blank inside the name, a dot or a
+// backslash is written \xNN (two hexadecimal digits), so that what list
+// prints, get, rm and rename take back byte for byte.
+#pragma once
+
+#include <cstdint>
+
+namespace plvfile {
+
+// The longest text: every byte of the name and the type escaped, the dot
+// and a zero byte.
+inline constexpr uint16_t kNameTextCapacity = 9 * 4 + 1 + 1;
+// The 8 bytes of a label alone, every one escaped, and a zero byte.
+inline constexpr uint16_t kLabelTextCapacity = 8 * 4 + 1;
+
+// NAME.T for the 8 name bytes and the type; returns the text's length.
+uint16_t NameText(const char* name8, char type, char* out);
+// The same for the 8 bytes of a disk label, with no type.
+uint16_t LabelText(const char* label8, char* out);
+
+enum class NameError : uint8_t {
+  None,
+  NoType,     // no dot: NAME.T expected
+  LongName,   // more than 8 bytes before the dot
+  LongType,   // not exactly one byte after the dot
+  TwoDots,    // a dot inside the name must be written \x2E
+  BadEscape,  // a backslash not followed by x and two hexadecimal digits
+};
+
+// Parses NAME.T into 8 blank-padded name bytes and the type. Without
+// typeRequired a text with no dot is a name alone: type is then 0. Any
+// other byte, a blank included, stands for itself.
+NameError ParseName(const char* text, bool typeRequired, char* name8, char& type);
+// Parses a disk label: at most 8 bytes, blank-padded; no dot needed.
+NameError ParseLabel(const char* text, char* label8);
+
+// What is wrong, for the usage message.
+const char* NameErrorText(NameError error);
+
+}  // namespace plvfile

@@ -1,0 +1,130 @@
+// new: a new empty disk.
+#include "plvfile/new_disk.h"
+
+#include "floppy/floppy.h"
+#include "floppy/track_formatting.h"
+#include "formatter/system_track.h"
+#include "platform/bios.h"
+#include "plvfile/commands.h"
+#include "plvfile/names.h"
+#include "plvfile/output.h"
+#include "plvfile/text_line.h"
+#include "trdos/disk_layout.h"
+
+namespace plvfile {
+
+namespace {
+
+constexpr uint8_t kRate300 = 1;  // a TR-DOS disk in a 1.2 MB drive
+constexpr uint8_t kRate250 = 2;  // in a 1.44 MB drive
+constexpr uint8_t kType1200K = 2;
+constexpr uint8_t kType1440K = 4;
+
+const char* TrackFailureText(uint8_t status) {
+  return status == floppy::track_status::kWriteProtected ? "Floppy write protected"
+                                                         : "the track could not be formatted";
+}
+
+// A track side that failed: "cylinder C side H".
+void TrackFailed(const char* image, uint8_t cylinder, uint8_t head, uint8_t status) {
+  TextLine where;
+  where << "cylinder " << uint32_t{cylinder} << " side " << uint32_t{head};
+  Message(image, where.Text(), TrackFailureText(status));
+}
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool FormatChoiceOf(const char* text, formatter::FormatChoice& choice) {
+  struct Named {
+    const char* name;
+    formatter::FormatChoice choice;
+  };
+  constexpr Named kNames[] = {{"80D", formatter::FormatChoice::Double80},
+                              {"80S", formatter::FormatChoice::Single80},
+                              {"40D", formatter::FormatChoice::Double40},
+                              {"40S", formatter::FormatChoice::Single40}};
+  for (const Named& n : kNames) {
+    uint8_t i = 0;
+    while (n.name[i] != 0 && Upper(text[i]) == n.name[i]) ++i;
+    if (n.name[i] == 0 && text[i] == 0) {
+      choice = n.choice;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MakeNewDisk(uint8_t drive, formatter::FormatChoice choice, const char* label8,
+                 const char* image, uint16_t& badSides) {
+  const formatter::DiskFormat& format = formatter::FormatOf(choice);
+  uint8_t type = 0;
+  if (!platform::FloppyDriveType(drive, type) || (type != kType1200K && type != kType1440K)) {
+    Message(image, "the drive is neither a 1.2 MB nor a 1.44 MB floppy drive");
+    return false;
+  }
+  const uint8_t rate = type == kType1200K ? kRate300 : kRate250;
+  // A 40-track disk lies on every second cylinder of the 80-track 5.25" drive.
+  floppy::SetDoubleStep(rate == kRate300 && format.cylinders == 40);
+  badSides = 0;
+  bool ok = true;
+  for (uint8_t c = 0; ok && c < format.cylinders; ++c) {
+    for (uint8_t h = 0; ok && h < format.sides; ++h) {
+      floppy::FormatTrackChecked(drive, rate, c, h);
+      if (floppy::TrackStatus() != floppy::track_status::kSuccess) {
+        TrackFailed(image, c, h, floppy::TrackStatus());
+        ok = false;
+        break;
+      }
+      floppy::VerifyTrackChecked(drive, rate, c, h);
+      if (floppy::TrackStatus() != floppy::track_status::kSuccess) ++badSides;
+    }
+  }
+  if (ok) {
+    formatter::BuildSystemTrack(floppy::TrackBuffer(), format, label8);
+    floppy::WriteTrackChecked(drive, rate, 0, 0);
+    if (floppy::TrackStatus() != floppy::track_status::kSuccess) {
+      TrackFailed(image, 0, 0, floppy::TrackStatus());
+      ok = false;
+    }
+  }
+  floppy::SetDoubleStep(false);
+  return ok;
+}
+
+uint8_t NewCommand(const Request& request) {
+  const char* image = request.positionals[0];
+  formatter::FormatChoice choice = formatter::FormatChoice::Double80;
+  if (request.format != nullptr && !FormatChoiceOf(request.format, choice)) {
+    return UsageFailure(request, "unknown format (80D, 80S, 40D or 40S)", request.format);
+  }
+  char label[trdos::kNameLength];
+  const NameError error = ParseLabel(request.label != nullptr ? request.label : "", label);
+  if (error != NameError::None) {
+    return UsageFailure(
+        request,
+        error == NameError::LongName ? "a label has at most 8 characters" : NameErrorText(error),
+        request.label);
+  }
+  uint16_t badSides = 0;
+  if (!MakeNewDisk(DriveOfImage(image, 0), choice, label, image, badSides)) {
+    return exit_status::kFailed;
+  }
+  if (badSides > 0) {
+    TextLine text;
+    text << uint32_t{badSides} << " track sides failed the verify";
+    Message(image, text.Text());
+  }
+  if (IsSclName(image)) {
+    if (choice != formatter::FormatChoice::Double80) {
+      Message(image, "an SCL file keeps no disk type: its files lie as on an 80D disk");
+    }
+    if (request.label != nullptr) Message(image, "an SCL file keeps no label");
+  }
+  return exit_status::kDone;
+}
+
+}  // namespace plvfile

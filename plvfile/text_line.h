@@ -1,0 +1,43 @@
+// A line of a message made of texts and numbers, in an array of its own;
+// what does not fit is cut, never written past the array.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/runtime.h"
+
+namespace plvfile {
+
+// The two hexadecimal digits of a byte, as the messages write a disk type
+// (16h).
+struct HexByte {
+  explicit HexByte(uint8_t value) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    text[0] = kHex[value >> 4];
+    text[1] = kHex[value & 15];
+    text[2] = 0;
+  }
+  char text[3];
+};
+
+class TextLine {
+ public:
+  TextLine& operator<<(const char* text) {
+    while (*text != 0 && length_ + 1u < kCapacity) text_[length_++] = *text++;
+    text_[length_] = 0;
+    return *this;
+  }
+  TextLine& operator<<(uint32_t number) {
+    char digits[12];
+    platform::UnsignedToText(number, 0, digits, sizeof digits);
+    return *this << digits;
+  }
+  const char* Text() const { return text_; }
+
+ private:
+  static constexpr uint16_t kCapacity = 160;
+  char text_[kCapacity] = {};
+  uint16_t length_ = 0;
+};
+
+}  // namespace plvfile

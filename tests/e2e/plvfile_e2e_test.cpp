@@ -1,0 +1,648 @@
+// plvfile as scripts run it: the real binary on images the tests make, its
+// output, its exit status and the images and files it leaves. Every image a
+// test makes or changes is checked at the end with plvfile check, which must
+// find nothing.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/floppy/scl_image.h"
+#include "support/formatted_disk.h"
+#include "support/plvfile_run.h"
+#include "support/temp_dir.h"
+#include "trdos/disk_layout.h"
+#include "trdos/trd_fixture.h"
+
+namespace e2e {
+namespace {
+
+using plvfile_test::Plvfile;
+using plvfile_test::Ran;
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
+using trdos_test::TrdImage;
+
+const trdos::CatalogEntry& EntryOf(const std::vector<uint8_t>& image, uint8_t slot) {
+  return reinterpret_cast<const trdos::CatalogEntry*>(image.data())[slot];
+}
+const trdos::DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
+  return *reinterpret_cast<const trdos::DiskInfo*>(image.data() + 8 * 256 + 0xE1);
+}
+std::vector<uint8_t> FileData(const std::vector<uint8_t>& image, uint8_t slot) {
+  return trdos_test::Sectors(image, EntryOf(image, slot).FirstLogicalSector(),
+                             EntryOf(image, slot).sectorCount);
+}
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class Folder {
+ public:
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
+  Ran Run(const std::vector<std::string>& args) const { return Plvfile(dir_.Path("."), args); }
+  std::vector<uint8_t> Read(const std::string& name) const { return ReadFileBytes(Path(name)); }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    WriteFileBytes(Path(name), bytes);
+  }
+  void Save(const std::string& name, const TrdImage& image) const { image.Save(Path(name)); }
+  // The names in the folder: no copy of an image is ever left behind.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.Path("."))) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // plvfile check finds nothing on the image.
+  void ExpectClean(const std::string& image) const {
+    const Ran ran = Run({"check", image});
+    EXPECT_EQ(ran.code, 0) << image << "\n" << ran.out << ran.err;
+    EXPECT_EQ(ran.out + ran.err, "") << image;
+  }
+
+ private:
+  test_support::TempDir dir_;
+};
+
+// The lines of list's text output between the header and the summary.
+std::vector<std::string> FileLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  std::getline(in, line);  // the header
+  while (std::getline(in, line) && line.rfind("Label: ", 0) != 0) lines.push_back(line);
+  return lines;
+}
+std::string FirstField(const std::string& line) {
+  return line.substr(0, line.find(' '));
+}
+
+TEST(PlvfileEndToEnd, HelpVersionAndUsageErrors) {
+  Folder f;
+  f.Save("a.trd", TrdImage());
+  const std::vector<uint8_t> before = f.Read("a.trd");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* out;  // the beginning of standard output
+    const char* err;  // a part of standard error
+  } const cases[] = {
+      {{"--help"}, 0, "Usage: plvfile SUBCOMMAND", ""},
+      {{"--version"}, 0, "plvfile 2.15\n", ""},
+      {{"list", "--help"}, 0, "Usage: plvfile list IMAGE", ""},
+      {{"get", "a.trd", "--help"}, 0, "Usage: plvfile get IMAGE FILE", ""},
+      {{"put", "--help"}, 0, "Usage: plvfile put IMAGE PATH", ""},
+      {{"rm", "--help"}, 0, "Usage: plvfile rm IMAGE FILE", ""},
+      {{"rename", "--help"}, 0, "Usage: plvfile rename IMAGE", ""},
+      {{"squeeze", "--help"}, 0, "Usage: plvfile squeeze IMAGE", ""},
+      {{"new", "--help"}, 0, "Usage: plvfile new IMAGE", ""},
+      {{"check", "--help"}, 0, "Usage: plvfile check IMAGE", ""},
+      {{"convert", "--help"}, 0, "Usage: plvfile convert IN OUT", ""},
+      {{}, 2, "", "plvfile: no subcommand\nTry plvfile --help.\n"},
+      {{"frob", "a.trd"}, 2, "", "plvfile: unknown subcommand: frob"},
+      {{"list"}, 2, "", "plvfile: list: too few arguments\nTry plvfile list --help.\n"},
+      {{"list", "a.trd", "b.trd"}, 2, "", "list: too many arguments: b.trd"},
+      {{"list", "a.trd", "--mode", "raw"}, 2, "", "list: unknown option: --mode"},
+      {{"list", "a.trd", "--json=yes"}, 2, "", "list: takes no value: --json=yes"},
+      {{"get", "a.trd", "HELLO"}, 2, "", "get: a TR-DOS file is named NAME.T"},
+      {{"get", "a.trd", "TOOLONGNAME.B"}, 2, "", "at most 8 bytes: TOOLONGNAME.B"},
+      {{"get", "a.trd", "A.B", "--mode", "zip"}, 2, "", "unknown mode"},
+      {{"get", "a.trd", "A.B", "--mode"}, 2, "", "needs a value: --mode"},
+      {{"get", "a.trd", "A\\x4.B"}, 2, "", "\\xNN"},
+      {{"put", "a.trd", "x", "y", "--as", "N.B"}, 2, "", "--as names one file"},
+      {{"rm", "a.trd", "A.B", "A"}, 2, "", "rm: a TR-DOS file is named NAME.T"},
+      {{"rename", "a.trd", "A.B", "C.D"}, 2, "", "a rename keeps the type"},
+      {{"new", "a.trd", "--format", "90D"}, 2, "", "unknown format"},
+      {{"new", "a.trd", "--label", "NINECHARS"}, 2, "", "at most 8 characters"},
+      {{"convert", "a.trd", "b.trd"}, 2, "", "between .trd and .scl"},
+  };
+  for (const Case& c : cases) {
+    const Ran ran = f.Run(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(ran.code, c.code) << what << ran.err;
+    EXPECT_EQ(ran.out.rfind(c.out, 0), 0u) << what << ":\n" << ran.out;
+    EXPECT_NE(ran.err.find(c.err), std::string::npos) << what << ":\n" << ran.err;
+  }
+  // Nothing was written: the image is as it was, and no copy or file is left.
+  EXPECT_EQ(f.Read("a.trd"), before);
+  EXPECT_EQ(f.Names(), std::vector<std::string>{"a.trd"});
+}
+
+TEST(PlvfileEndToEnd, NewMakesTheDisksOfTheFormatters) {
+  struct Case {
+    std::vector<std::string> options;
+    formatter_test::SystemTrack disk;
+    size_t bytes;
+  } const cases[] = {
+      {{}, {0x16, 2544, "        "}, 655360},
+      {{"--format", "80D", "--label", "GAMES"}, {0x16, 2544, "GAMES   "}, 655360},
+      {{"--format=80s"}, {0x18, 1264, "        "}, 327680},
+      {{"--format", "40D", "--label=A B\\x01"}, {0x17, 1264, "A B\x01    "}, 327680},
+      {{"--format", "40S", "--label", "12345678"}, {0x19, 624, "12345678"}, 163840},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    // new replaces whatever the file held.
+    f.Write("new.trd", std::vector<uint8_t>(1000, 0xAA));
+    std::vector<std::string> args = {"new", "new.trd"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Ran ran = f.Run(args);
+    EXPECT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(ran.out + ran.err, "");
+    const std::vector<uint8_t> image = f.Read("new.trd");
+    EXPECT_EQ(image.size(), c.bytes);
+    formatter_test::ExpectEmptyDisk(image, c.disk);
+    EXPECT_EQ(f.Names(), std::vector<std::string>{"new.trd"});
+    f.ExpectClean("new.trd");
+  }
+}
+
+// A disk of three files: BOOT.B (2 sectors), GAME.C (20), TEXT.T (3).
+TrdImage ThreeFiles() {
+  TrdImage image;
+  image.Add("BOOT", 'B', 2);
+  image.Add("GAME", 'C', 20);
+  image.Add("TEXT", 'T', 3);
+  return image;
+}
+
+TEST(PlvfileEndToEnd, ListAsTextAndAsJson) {
+  Folder f;
+  TrdImage image = ThreeFiles();
+  image.Add("OLD", 'C', 1, true);
+  std::memcpy(image.Info().diskLabel, "MY DISK ", 8);
+  f.Save("d.trd", image);
+  Ran ran = f.Run({"list", "d.trd"});
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(ran.out,
+            "NAME.T  START LENGTH SECTORS TRACK SECTOR\n"
+            "BOOT.B  24576    505       2     1      0\n"
+            "GAME.C  24577   5113      20     1      2\n"
+            "TEXT.T  24578    761       3     2      6\n"
+            "Label: MY\\x20DISK\n"
+            "Disk type: 80D (16h)\n"
+            "Free sectors: 2518\n"
+            "Deleted files: 1\n");
+  ran = f.Run({"list", "d.trd", "--all"});
+  // The columns follow the longest name shown.
+  EXPECT_EQ(ran.out.substr(0, 44), "NAME.T    START LENGTH SECTORS TRACK SECTOR\n");
+  EXPECT_EQ(FileLines(ran.out).front(), "BOOT.B    24576    505       2     1      0");
+  EXPECT_EQ(FileLines(ran.out).back(), "\\x01LD.C  24579    249       1     2      9  deleted");
+  ran = f.Run({"list", "--json", "d.trd", "--all"});
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(ran.out,
+            "{\n"
+            "  \"files\": [\n"
+            "    {\"name\": \"BOOT.B\", \"type\": \"B\", \"start\": 24576, \"length\": 505, "
+            "\"sectors\": 2, \"track\": 1, \"sector\": 0, \"deleted\": false},\n"
+            "    {\"name\": \"GAME.C\", \"type\": \"C\", \"start\": 24577, \"length\": 5113, "
+            "\"sectors\": 20, \"track\": 1, \"sector\": 2, \"deleted\": false},\n"
+            "    {\"name\": \"TEXT.T\", \"type\": \"T\", \"start\": 24578, \"length\": 761, "
+            "\"sectors\": 3, \"track\": 2, \"sector\": 6, \"deleted\": false},\n"
+            "    {\"name\": \"\\\\x01LD.C\", \"type\": \"C\", \"start\": 24579, \"length\": 249, "
+            "\"sectors\": 1, \"track\": 2, \"sector\": 9, \"deleted\": true}\n"
+            "  ],\n"
+            "  \"label\": \"MY\\\\x20DISK\",\n"
+            "  \"diskType\": 22,\n"
+            "  \"format\": \"80D\",\n"
+            "  \"freeSectors\": 2518,\n"
+            "  \"deletedFiles\": 1\n"
+            "}\n");
+  // An empty disk lists no file.
+  f.Save("e.trd", TrdImage(0x19));
+  ran = f.Run({"list", "e.trd", "--json"});
+  EXPECT_NE(ran.out.find("\"files\": [],\n"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("\"format\": \"40S\""), std::string::npos);
+  f.ExpectClean("d.trd");
+  f.ExpectClean("e.trd");
+}
+
+TEST(PlvfileEndToEnd, NamesWithOddBytesRoundTripFromListToGet) {
+  Folder f;
+  TrdImage image;
+  struct Odd {
+    const char* name8;
+    char type;
+    const char* text;
+  } const odd[] = {
+      {"A B     ", 'C', "A\\x20B.C"},
+      {"DOT.NAME", 'E', "DOT\\x2ENAME.E"},
+      {"BACK\\SL ", 'B', "BACK\\x5CSL.B"},
+      {"\x80\xFFHI    ", 'C', "\\x80\\xFFHI.C"},
+      {"Z\0ERO   ", 'C', "Z\\x00ERO.C"},
+      {"ODDTYPE ", '.', "ODDTYPE.\\x2E"},
+      {"        ", 'B', ".B"},
+      {"lower   ", 'c', "lower.c"},
+      {"Q\"UOTE  ", 'C', "Q\"UOTE.C"},
+      {"\x01"
+       "ELETED ",
+       'B', "\\x01ELETED.B"},
+      {"TAB\tEND ", '\x7F', "TAB\\x09END.\\x7F"},
+  };
+  for (const Odd& o : odd) {
+    const uint8_t slot = image.Add("X", o.type, 2, o.name8[0] == 1);
+    std::memcpy(image.Entry(slot).head.name, o.name8, 8);
+  }
+  f.Save("odd.trd", image);
+  const std::vector<uint8_t> disk = f.Read("odd.trd");
+  const Ran ran = f.Run({"list", "odd.trd", "--all"});
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  const std::vector<std::string> lines = FileLines(ran.out);
+  ASSERT_EQ(lines.size(), std::size(odd));
+  for (uint8_t slot = 0; slot < lines.size(); ++slot) {
+    const std::string name = FirstField(lines[slot]);
+    EXPECT_EQ(name, odd[slot].text);
+    // What list prints, get takes back: the file's own sectors, deleted or not.
+    const Ran got = f.Run({"get", "odd.trd", name, "out.bin", "--mode", "raw"});
+    EXPECT_EQ(got.code, 0) << name << got.err;
+    EXPECT_EQ(f.Read("out.bin"), FileData(disk, slot)) << name;
+  }
+  EXPECT_EQ(f.Read("odd.trd"), disk);
+  f.ExpectClean("odd.trd");
+}
+
+TEST(PlvfileEndToEnd, PutThenGetGivesTheSameBytesInEachMode) {
+  Folder f;
+  ASSERT_EQ(f.Run({"new", "d.trd"}).code, 0);
+  // An archive file of another disk's file, whole sectors of raw bytes, and
+  // PC text of lines (no trailing blanks: Tasword keeps none).
+  std::vector<uint8_t> archive = {'L', 'O', 'A',  'D', 'E', 'R', ' ', ' ', 'B',
+                                  10,  0,   0x2C, 1,   0,   2,   0,   0};
+  uint16_t sum = 0;
+  for (uint16_t i = 0; i < 15; ++i) sum = static_cast<uint16_t>(sum + 257u * archive[i] + i);
+  archive[15] = static_cast<uint8_t>(sum & 0xFF);
+  archive[16] = static_cast<uint8_t>(sum >> 8);
+  const std::vector<uint8_t> data = trdos_test::Pattern(7, 2);
+  archive.insert(archive.end(), data.begin(), data.end());
+  f.Write("loader.$B", archive);
+  const std::vector<uint8_t> raw = trdos_test::Pattern(9, 255);  // the largest TR-DOS file
+  f.Write("screen.scr", raw);
+  std::string text;
+  for (int i = 0; i < 70; ++i) text += "Line " + std::to_string(i) + " \xA0\xE0 of the text\r\n";
+  f.Write("notes.txt", Bytes(text));
+
+  struct Case {
+    const char* mode;
+    const char* path;
+    const char* as;
+    const char* file;  // on the disk
+    std::vector<uint8_t> bytes;
+  } const cases[] = {
+      {"archive", "loader.$B", nullptr, "LOADER.B", archive},
+      {"raw", "screen.scr", nullptr, "screen\\x2Es.C", raw},
+      {"tasword", "notes.txt", "NOTES.T", "NOTES.T", Bytes(text)},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> put = {"put", "d.trd", c.path, "--mode", c.mode};
+    if (c.as != nullptr) put.insert(put.end(), {"--as", c.as});
+    Ran ran = f.Run(put);
+    EXPECT_EQ(ran.code, 0) << c.mode << ran.err;
+    EXPECT_EQ(ran.out + ran.err, "");
+    ran = f.Run({"get", "d.trd", c.file, "back", "--mode", c.mode});
+    EXPECT_EQ(ran.code, 0) << c.mode << ran.err;
+    EXPECT_EQ(f.Read("back"), c.bytes) << c.mode;
+    // The same to standard output.
+    ran = f.Run({"get", "d.trd", c.file, "-", "--mode", c.mode});
+    EXPECT_EQ(ran.code, 0) << c.mode << ran.err;
+    EXPECT_EQ(Bytes(ran.out), c.bytes) << c.mode;
+  }
+  const std::vector<uint8_t> disk = f.Read("d.trd");
+  EXPECT_EQ(std::string(EntryOf(disk, 0).head.name, 9), "LOADER  B");
+  EXPECT_EQ(EntryOf(disk, 0).head.start.Get(), 10);
+  EXPECT_EQ(EntryOf(disk, 0).head.length.Get(), 300);
+  EXPECT_EQ(EntryOf(disk, 1).head.length.Get(), 65280);
+  EXPECT_EQ(EntryOf(disk, 2).head.length.Get(), 70 * 64);
+  EXPECT_EQ(InfoOf(disk).freeSectors.Get(), 2544 - 2 - 255 - 70 / 4 - 1);
+
+  // Without OUTPUT, get writes the name the copy of the panels offers.
+  EXPECT_EQ(f.Run({"get", "d.trd", "LOADER.B"}).code, 0);
+  EXPECT_EQ(f.Read("LOADER.$B"), archive);
+  EXPECT_EQ(f.Run({"get", "d.trd", "NOTES.T", "--mode", "raw"}).code, 0);
+  EXPECT_EQ(f.Read("NOTEST").size(), 18u * 256);
+  f.ExpectClean("d.trd");
+}
+
+TEST(PlvfileEndToEnd, PutOverANameAndTypeReplacesAndCountsTheDeletedFile) {
+  Folder f;
+  f.Save("d.trd", ThreeFiles());
+  f.Write("game.bin", trdos_test::Pattern(3, 4));
+  f.Write("two.bin", trdos_test::Pattern(4, 1));
+  Ran ran = f.Run({"put", "d.trd", "game.bin", "--mode", "raw", "--as", "GAME"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  std::vector<uint8_t> disk = f.Read("d.trd");
+  EXPECT_EQ(EntryOf(disk, 1).head.name[0], 1);  // the old GAME.C, deleted
+  EXPECT_EQ(std::string(EntryOf(disk, 3).head.name, 9), "GAME    C");
+  EXPECT_EQ(FileData(disk, 3), trdos_test::Pattern(3, 4));
+  EXPECT_EQ(InfoOf(disk).deletedCount, 1);
+  EXPECT_EQ(InfoOf(disk).fileCount, 4);
+  // Another type is another file; several PATHs go in one command.
+  ran = f.Run({"put", "d.trd", "game.bin", "two.bin", "--mode", "raw"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  ran = f.Run({"list", "d.trd"});
+  EXPECT_NE(ran.out.find("\ngame\\x2Ebin.C "), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("\ntwo\\x2Ebin.C "), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("Deleted files: 1\n"), std::string::npos) << ran.out;
+  f.ExpectClean("d.trd");
+}
+
+TEST(PlvfileEndToEnd, RemoveRenameAndSqueeze) {
+  Folder f;
+  f.Save("d.trd", ThreeFiles());
+  Ran ran = f.Run({"rm", "d.trd", "BOOT.B", "TEXT.T"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  std::vector<uint8_t> disk = f.Read("d.trd");
+  EXPECT_EQ(EntryOf(disk, 0).head.name[0], 1);
+  EXPECT_EQ(EntryOf(disk, 2).head.name[0], 1);
+  EXPECT_EQ(InfoOf(disk).deletedCount, 2);
+  f.ExpectClean("d.trd");
+
+  ran = f.Run({"rename", "d.trd", "GAME.C", "ELITE"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  ran = f.Run({"rename", "d.trd", "ELITE.C", "ELITE.C"});  // onto itself: nothing changes
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  disk = f.Read("d.trd");
+  EXPECT_EQ(std::string(EntryOf(disk, 1).head.name, 9), "ELITE   C");
+  f.ExpectClean("d.trd");
+
+  ran = f.Run({"squeeze", "d.trd"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  disk = f.Read("d.trd");
+  EXPECT_EQ(std::string(EntryOf(disk, 0).head.name, 9), "ELITE   C");
+  EXPECT_EQ(EntryOf(disk, 0).FirstLogicalSector(), 16);
+  EXPECT_EQ(FileData(disk, 0), trdos_test::Pattern(2, 20));
+  EXPECT_EQ(InfoOf(disk).fileCount, 1);
+  EXPECT_EQ(InfoOf(disk).deletedCount, 0);
+  EXPECT_EQ(InfoOf(disk).freeSectors.Get(), 2544 - 20);
+  f.ExpectClean("d.trd");
+
+  // A rename onto a file of the same name and type replaces it.
+  f.Save("e.trd", ThreeFiles());
+  f.Run({"rename", "e.trd", "BOOT.B", "TEXT"});
+  ran = f.Run({"rename", "e.trd", "TEXT.T", "BOOT"});
+  EXPECT_EQ(ran.code, 0);
+  f.ExpectClean("e.trd");
+  f.Save("g.trd", [] {
+    TrdImage image;
+    image.Add("A", 'B', 1);
+    image.Add("B", 'B', 1);
+    return image;
+  }());
+  EXPECT_EQ(f.Run({"rename", "g.trd", "A.B", "B"}).code, 0);
+  disk = f.Read("g.trd");
+  EXPECT_EQ(std::string(EntryOf(disk, 0).head.name, 9), "B       B");
+  EXPECT_EQ(EntryOf(disk, 1).head.name[0], 1);
+  EXPECT_EQ(InfoOf(disk).deletedCount, 1);
+  f.ExpectClean("g.trd");
+
+  // Through a link the image it leads to changes; the link stays a link.
+  std::filesystem::create_symlink("g.trd", f.Path("link.trd"));
+  EXPECT_EQ(f.Run({"rm", "link.trd", "B.B"}).code, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(f.Path("link.trd")));
+  EXPECT_EQ(InfoOf(f.Read("g.trd")).deletedCount, 2);
+}
+
+TEST(PlvfileEndToEnd, FailuresSayWhatAndLeaveTheImageAsItWas) {
+  Folder f;
+  TrdImage nearlyFull;
+  nearlyFull.Add("BIG", 'C', 255);
+  nearlyFull.SetFreeFrom(static_cast<uint16_t>(2560 - 10));  // 10 sectors left
+  f.Save("full.trd", nearlyFull);
+  TrdImage crowded;
+  for (int i = 0; i < 128; ++i) crowded.Add(trdos_test::NumberedName("F", i).c_str(), 'C', 1);
+  f.Save("crowded.trd", crowded);
+  TrdImage damaged = ThreeFiles();
+  damaged.Info().trdosId = 0x11;
+  f.Save("damaged.trd", damaged);
+  TrdImage unknown = ThreeFiles();
+  unknown.Info().diskType = 0x1A;  // read as 80 x 2, never written
+  f.Save("unknown.trd", unknown);
+  f.Save("d.trd", ThreeFiles());
+  f.Write("eleven.bin", trdos_test::Pattern(1, 11));
+  f.Write("big.bin", std::vector<uint8_t>(65281, 1));
+  f.Write("notarchive.bin", std::vector<uint8_t>(100, 1));
+  f.Write("bad.scl", Bytes("SINCLAIX"));
+  std::vector<uint8_t> scl = Bytes("SINCLAIR");
+  scl.push_back(0);
+  scl.insert(scl.end(), {8, 2, 0, 0});  // a sum of one too many
+  f.Write("sum.scl", scl);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  } const cases[] = {
+      {{"put", "full.trd", "eleven.bin", "--mode", "raw"},
+       "plvfile: full.trd: eleven.bin: disk full\n"},
+      {{"put", "crowded.trd", "eleven.bin", "--mode", "raw"},
+       "plvfile: crowded.trd: eleven.bin: catalogue full (a disk holds 128 files)\n"},
+      {{"put", "d.trd", "eleven.bin", "missing.bin", "--mode", "raw"},
+       "plvfile: d.trd: missing.bin: File not found\n"},
+      {{"put", "d.trd", "big.bin", "--mode", "raw"},
+       "plvfile: d.trd: big.bin: too long for a TR-DOS file (65280 bytes at most; --truncate "
+       "stores that much)\n"},
+      {{"put", "d.trd", "notarchive.bin"},
+       "plvfile: d.trd: notarchive.bin: not a TR-DOS archive file (give --mode raw to store its "
+       "bytes as they are)\n"},
+      {{"get", "d.trd", "NONE.C"}, "plvfile: d.trd: NONE.C: no such file\n"},
+      {{"get", "d.trd", "NONE.C", "-"}, "plvfile: d.trd: NONE.C: no such file\n"},
+      {{"get", "d.trd", "BOOT.B", "nofolder/x"}, "plvfile: d.trd: nofolder/x: Path not found\n"},
+      {{"rm", "d.trd", "BOOT.B", "NONE.C"}, "plvfile: d.trd: NONE.C: no such file\n"},
+      {{"rename", "d.trd", "NONE.C", "X"}, "plvfile: d.trd: NONE.C: no such file\n"},
+      {{"list", "damaged.trd"}, "plvfile: damaged.trd: not a TR-DOS disk\n"},
+      {{"put", "damaged.trd", "eleven.bin", "--mode", "raw"},
+       "plvfile: damaged.trd: eleven.bin: not a TR-DOS disk\n"},
+      {{"squeeze", "damaged.trd"}, "plvfile: damaged.trd: not a TR-DOS disk\n"},
+      {{"rm", "unknown.trd", "BOOT.B"},
+       "plvfile: unknown.trd: BOOT.B: its disk type 1Ah is unknown: nothing is written to this "
+       "disk\n"},
+      {{"put", "unknown.trd", "eleven.bin", "--mode", "raw"},
+       "plvfile: unknown.trd: eleven.bin: its disk type 1Ah is unknown: nothing is written to "
+       "this disk\n"},
+      {{"list", "nothere.trd"}, "plvfile: nothere.trd: no such disk image\n"},
+      {{"list", "bad.scl"}, "plvfile: SCL image bad.scl is damaged: bad signature"},
+      {{"put", "sum.scl", "eleven.bin", "--mode", "raw"},
+       "plvfile: SCL image sum.scl is damaged: bad sum"},
+      {{"list", "."}, "plvfile: disk image . is not a regular file\n"},
+  };
+  const std::vector<std::string> names = f.Names();
+  std::vector<std::vector<uint8_t>> before;
+  for (const std::string& n : names) before.push_back(f.Read(n));
+  for (const Case& c : cases) {
+    const Ran ran = f.Run(c.args);
+    EXPECT_EQ(ran.code, 1) << c.args[0] << " " << c.args[1] << ran.err;
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err.rfind(c.err, 0), 0u) << ran.err;
+    // Every file as it was, no copy and no output file left.
+    EXPECT_EQ(f.Names(), names) << c.args[0] << " " << c.args[1];
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(f.Read(names[i]), before[i]) << names[i];
+  }
+  // Such a disk is read all the same.
+  const Ran listed = f.Run({"list", "unknown.trd"});
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_NE(listed.out.find("\nDisk type: unknown (1Ah)\n"), std::string::npos) << listed.out;
+  // Truncation is the user's to ask for.
+  const Ran ran = f.Run({"put", "d.trd", "big.bin", "--mode", "raw", "--truncate"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(EntryOf(f.Read("d.trd"), 3).sectorCount, 255);
+  f.ExpectClean("d.trd");
+}
+
+TEST(PlvfileEndToEnd, AnImageInUseOrWriteProtectedIsNotChanged) {
+  Folder f;
+  f.Save("d.trd", ThreeFiles());
+  const std::vector<uint8_t> before = f.Read("d.trd");
+  {
+    const int fd = open(f.Path("d.trd").c_str(), O_RDWR);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const Ran ran = f.Run({"rm", "d.trd", "BOOT.B"});
+    EXPECT_EQ(ran.code, 1);
+    // The lock table names the holder: this test program.
+    EXPECT_EQ(ran.err, "plvfile: disk image d.trd is in use by plovex_tests (process " +
+                           std::to_string(getpid()) + ")\n");
+    close(fd);
+  }
+  chmod(f.Path("d.trd").c_str(), 0444);
+  Ran ran = f.Run({"rm", "d.trd", "BOOT.B"});
+  EXPECT_EQ(ran.code, 1);
+  // The information sector is the first of the catalogue to be written.
+  EXPECT_EQ(ran.err, "plvfile: d.trd: BOOT.B: sector 8: Floppy write protected\n");
+  // Reading it is still fine, by several at once.
+  const int fd = open(f.Path("d.trd").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(fd, LOCK_SH | LOCK_NB), 0);
+  ran = f.Run({"get", "d.trd", "GAME.C", "game.bin", "--mode", "raw"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  close(fd);
+  EXPECT_EQ(f.Read("game.bin"), trdos_test::Pattern(2, 20));
+  EXPECT_EQ(f.Read("d.trd"), before);
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"d.trd", "game.bin"}));
+}
+
+TEST(PlvfileEndToEnd, TrdToSclAndBackKeepsTheLiveFiles) {
+  Folder f;
+  TrdImage image = ThreeFiles();
+  image.Add("GONE", 'C', 4, true);
+  image.Add("LAST", 'C', 7);
+  std::memcpy(image.Info().diskLabel, "LABELLED", 8);
+  f.Save("d.trd", image);
+  Ran ran = f.Run({"convert", "d.trd", "d.scl"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.err,
+            "plvfile: d.trd: 1 deleted files are not kept: an SCL file holds live files alone\n"
+            "plvfile: d.trd: the label LABELLED is not kept: an SCL file has none\n");
+  std::string damage;
+  EXPECT_FALSE(hosted::DiskOfScl(f.Read("d.scl"), damage).empty()) << damage;
+  ran = f.Run({"convert", "d.scl", "back.trd"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  const std::vector<uint8_t> from = f.Read("d.trd");
+  const std::vector<uint8_t> back = f.Read("back.trd");
+  const uint8_t live[] = {0, 1, 2, 4};
+  for (uint8_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(&EntryOf(back, i).head, &EntryOf(from, live[i]).head, 13), 0);
+    EXPECT_EQ(FileData(back, i), FileData(from, live[i]));
+  }
+  EXPECT_EQ(EntryOf(back, 4).Marker(), 0);
+  EXPECT_EQ(InfoOf(back).fileCount, 4);
+  EXPECT_EQ(InfoOf(back).freeSectors.Get(), 2544 - 32);
+  f.ExpectClean("back.trd");
+  f.ExpectClean("d.scl");
+
+  // The SCL file is an image like the others: put, list, rm.
+  f.Write("x.bin", trdos_test::Pattern(5, 2));
+  ran = f.Run({"put", "d.scl", "x.bin", "--mode", "raw", "--as", "X"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  ran = f.Run({"rm", "d.scl", "BOOT.B"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  ran = f.Run({"list", "d.scl"});
+  EXPECT_EQ(FileLines(ran.out).size(), 4u) << ran.out;
+  EXPECT_NE(ran.out.find("\nX.C "), std::string::npos);
+  EXPECT_NE(ran.out.find("Deleted files: 0\n"), std::string::npos);  // SCL keeps none
+  EXPECT_EQ(f.Run({"get", "d.scl", "X.C", "x.back", "--mode", "raw"}).code, 0);
+  EXPECT_EQ(f.Read("x.back"), trdos_test::Pattern(5, 2));
+  f.ExpectClean("d.scl");
+  // new makes an empty SCL file.
+  ran = f.Run({"new", "empty.scl", "--label", "L"});
+  EXPECT_EQ(ran.code, 0);
+  EXPECT_EQ(ran.err, "plvfile: empty.scl: an SCL file keeps no label\n");
+  EXPECT_EQ(f.Read("empty.scl"), Bytes(std::string("SINCLAIR\0\x55\x02\0\0", 13)));
+  f.ExpectClean("empty.scl");
+}
+
+// A disk of 3 files laid out right, changed by one fault.
+struct Damage {
+  const char* what;
+  void (*apply)(TrdImage&);
+  const char* problem;  // check's line after "d.trd: "
+};
+
+const Damage kDamages[] = {
+    {"file count", [](TrdImage& d) { d.Info().fileCount = 2; },
+     "the disk information counts 2 files, the catalogue has 3 before its end"},
+    {"deleted count", [](TrdImage& d) { d.Info().deletedCount = 1; },
+     "the disk information counts 1 deleted files, the catalogue has 0"},
+    {"a gap", [](TrdImage& d) { d.Entry(1).SetFirstLogicalSector(19); },
+     "GAME.C: starts at sector 19, not at 18 where the file before it ends"},
+    {"an overlap", [](TrdImage& d) { d.Entry(2).SetFirstLogicalSector(30); },
+     "TEXT.T: starts at sector 30, not at 38 where the file before it ends"},
+    {"in the system track", [](TrdImage& d) { d.Entry(0).SetFirstLogicalSector(8); },
+     "BOOT.B: starts at sector 8, inside the system track"},
+    {"sector beyond 16", [](TrdImage& d) { d.Entry(0).firstSector = 17; },
+     "BOOT.B: its first sector (17) lies beyond the 16 of a track"},
+    {"past the end",
+     [](TrdImage& d) {
+       d.Entry(2).firstTrack = 159;
+       d.Entry(2).sectorCount = 20;
+     },
+     "TEXT.T: runs to sector 2569, past the end of the disk (2560 sectors)"},
+    {"free run", [](TrdImage& d) { d.Info().SetFirstFree(40); },
+     "the free run begins at sector 40, not at 41 where the last file ends"},
+    {"free count", [](TrdImage& d) { d.Info().freeSectors.Set(2000); },
+     "the disk information counts 2000 free sectors, from sector 41 to the end of the disk "
+     "there are 2519"},
+    {"unknown disk type", [](TrdImage& d) { d.Info().diskType = 0x1A; },
+     "its disk type 1Ah is none TR-DOS writes: it is read as 80 cylinders, two sides"},
+    {"not TR-DOS", [](TrdImage& d) { d.Info().trdosId = 0x11; }, "not a TR-DOS disk"},
+};
+
+TEST(PlvfileEndToEnd, CheckFindsEachProblemOfADamagedCatalogue) {
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.what);
+    Folder f;
+    TrdImage image = ThreeFiles();
+    d.apply(image);
+    f.Save("d.trd", image);
+    const Ran ran = f.Run({"check", "d.trd"});
+    EXPECT_EQ(ran.code, 1);
+    EXPECT_NE(ran.out.find(std::string("d.trd: ") + d.problem + "\n"), std::string::npos)
+        << ran.out;
+    EXPECT_EQ(ran.err, "");
+  }
+  // An overlap names both files; a size that does not match the disk type
+  // is told too.
+  Folder f;
+  TrdImage image = ThreeFiles();
+  image.Entry(2).SetFirstLogicalSector(30);
+  f.Save("d.trd", image);
+  EXPECT_NE(f.Run({"check", "d.trd"}).out.find("d.trd: TEXT.T: shares sectors 30-32 with GAME.C\n"),
+            std::string::npos);
+  std::vector<uint8_t> bytes = f.Read("d.trd");
+  bytes.resize(400000);
+  f.Write("short.trd", bytes);
+  const Ran ran = f.Run({"check", "short.trd"});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_NE(ran.out.find("short.trd: the image holds 400000 bytes, where its disk type 16h (80 "
+                         "cylinders, 2 sides) holds 655360\n"),
+            std::string::npos)
+      << ran.out;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,176 @@
+// .scl files: laid out as a fresh disk, refused with the damage named, and
+// written anew from the live files when plovex changes the catalogue.
+#include "platform/hosted/floppy/scl_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/plovex_run.h"
+#include "support/temp_dir.h"
+#include "trdos/disk_layout.h"
+#include "trdos/trd_fixture.h"
+
+namespace hosted {
+namespace {
+
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
+
+struct SclFile {
+  std::string name8;
+  char type;
+  uint16_t start;
+  uint16_t length;
+  std::vector<uint8_t> data;  // whole sectors
+};
+
+// An SCL file's bytes, sum included.
+std::vector<uint8_t> Scl(const std::vector<SclFile>& files) {
+  std::vector<uint8_t> out(kSclSignature, kSclSignature + 8);
+  out.push_back(static_cast<uint8_t>(files.size()));
+  for (const SclFile& f : files) {
+    out.insert(out.end(), f.name8.begin(), f.name8.end());
+    out.push_back(static_cast<uint8_t>(f.type));
+    for (uint16_t w : {f.start, f.length}) {
+      out.push_back(static_cast<uint8_t>(w & 0xFF));
+      out.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    out.push_back(static_cast<uint8_t>(f.data.size() / 256));
+  }
+  for (const SclFile& f : files) out.insert(out.end(), f.data.begin(), f.data.end());
+  uint32_t sum = 0;
+  for (uint8_t b : out) sum += b;
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+  return out;
+}
+
+const std::vector<SclFile> kTwoFiles = {
+    {"BOOT    ", 'B', 10, 300, trdos_test::Pattern(1, 2)},
+    {"GAME    ", 'C', 32768, 5000, trdos_test::Pattern(2, 20)},
+};
+
+const trdos::CatalogEntry& Entry(const std::vector<uint8_t>& disk, int i) {
+  return reinterpret_cast<const trdos::CatalogEntry*>(disk.data())[i];
+}
+const trdos::DiskInfo& Info(const std::vector<uint8_t>& disk) {
+  return *reinterpret_cast<const trdos::DiskInfo*>(disk.data() + 8 * 256 + 0xE1);
+}
+
+TEST(SclImage, FilesLieAsOnAFreshDisk) {
+  std::string damage;
+  const std::vector<uint8_t> disk = DiskOfScl(Scl(kTwoFiles), damage);
+  ASSERT_EQ(damage, "");
+  ASSERT_EQ(disk.size(), 655360u);
+  EXPECT_EQ(std::string(Entry(disk, 0).head.name, 8), "BOOT    ");
+  EXPECT_EQ(Entry(disk, 0).head.start.Get(), 10);
+  EXPECT_EQ(Entry(disk, 0).head.length.Get(), 300);
+  EXPECT_EQ(Entry(disk, 0).FirstLogicalSector(), 16);
+  EXPECT_EQ(Entry(disk, 1).head.type, 'C');
+  EXPECT_EQ(Entry(disk, 1).sectorCount, 20);
+  EXPECT_EQ(Entry(disk, 1).FirstLogicalSector(), 18);
+  EXPECT_EQ(Entry(disk, 2).Marker(), 0);
+  EXPECT_EQ(trdos_test::Sectors(disk, 18, 20), kTwoFiles[1].data);
+  const trdos::DiskInfo& info = Info(disk);
+  EXPECT_EQ(info.FirstFreeLogicalSector(), 38);
+  EXPECT_EQ(info.freeSectors.Get(), 2522);
+  EXPECT_EQ(info.diskType, 0x16);
+  EXPECT_EQ(info.fileCount, 2);
+  EXPECT_EQ(info.deletedCount, 0);
+  EXPECT_EQ(info.trdosId, 0x10);
+  EXPECT_EQ(std::string(info.diskLabel, 8), "        ");
+
+  // And back: the SCL of the disk is the file it came from.
+  const std::vector<uint8_t> again = SclOfDisk(
+      [&](uint16_t logical, uint8_t* out) { std::memcpy(out, &disk[logical * 256u], 256); });
+  EXPECT_EQ(again, Scl(kTwoFiles));
+}
+
+TEST(SclImage, DamageIsNamedAndRefused) {
+  const std::vector<uint8_t> good = Scl(kTwoFiles);
+  auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
+  std::vector<uint8_t> signature = good;
+  signature[0] = 'T';
+  std::vector<uint8_t> sum = good;
+  sum[100] ^= 1;
+  std::vector<SclFile> many(129, SclFile{"F       ", 'C', 0, 0, {}});
+  std::vector<SclFile> large(9, SclFile{"F       ", 'C', 0, 0, trdos_test::Pattern(1, 255)});
+  large.push_back(SclFile{"G       ", 'C', 0, 0, trdos_test::Pattern(2, 250)});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* damage;
+  } const cases[] = {
+      {"signature", signature, "bad signature"},
+      {"only the signature", cut(8), "short data"},
+      {"cut in the headers", cut(20), "short data"},
+      {"cut in the data", cut(good.size() - 300), "short data"},
+      {"no sum", cut(good.size() - 2), "short data"},
+      {"a byte changed", sum, "bad sum"},
+      {"129 files", Scl(many), "129 files"},
+      {"2545 sectors", Scl(large), "2545 sectors"},
+  };
+  test_support::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damage;
+    EXPECT_TRUE(DiskOfScl(c.bytes, damage).empty());
+    EXPECT_EQ(damage.rfind(c.damage, 0), 0u) << damage;
+    const std::string path = dir.Path("damaged.SCL");
+    WriteFileBytes(path, c.bytes);
+    try {
+      OpenDiskImage(path, FloppyType::k1440K);
+      ADD_FAILURE() << "opened";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "SCL image " + path + " is damaged: " + damage);
+    }
+    EXPECT_EQ(ReadFileBytes(path), c.bytes);
+  }
+  // A file longer than the files of any disk make is not even read.
+  const std::string path = dir.Path("huge.scl");
+  WriteFileBytes(path, std::vector<uint8_t>(653070, 'S'));
+  try {
+    OpenDiskImage(path, FloppyType::k1440K);
+    ADD_FAILURE() << "opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "SCL image " + path +
+                                         " is 653070 bytes; the files of a TR-DOS disk take at "
+                                         "most 653069");
+  }
+}
+
+// plovex with an SCL file in drive A: as --drive-a= gives it.
+class SclInPlovex {
+ public:
+  explicit SclInPlovex(const std::vector<uint8_t>& scl) : path_(dir_.Path("games.scl")) {
+    WriteFileBytes(path_, scl);
+    run_ = std::make_unique<plovex_test::PlovexRun>(
+        [this](MachineConfig& config) { config.floppies[0]->imagePath = path_; });
+    run_->Start();
+  }
+  plovex_test::PlovexRun& run() { return *run_; }
+  std::vector<uint8_t> File() const { return ReadFileBytes(path_); }
+
+ private:
+  test_support::TempDir dir_;
+  std::string path_;
+  std::unique_ptr<plovex_test::PlovexRun> run_;
+};
+
+TEST(SclImage, PlovexWritesTheLiveFilesBackWhenTheCatalogueChanges) {
+  SclInPlovex scl(Scl(kTwoFiles));
+  // Reading the disk writes nothing.
+  EXPECT_EQ(scl.File(), Scl(kTwoFiles));
+  scl.run().h().PressExtended(scan::F(8));  // delete BOOT
+  scl.run().h().Press('y');
+  EXPECT_EQ(scl.File(), Scl({kTwoFiles[1]}));
+  scl.run().h().PressExtended(scan::F(7));  // squeeze: GAME moves down
+  scl.run().h().Press('y');
+  EXPECT_EQ(scl.File(), Scl({kTwoFiles[1]}));
+  EXPECT_EQ(scl.run().Text(22, 47, 32).substr(0, 28), "Free sec: 2524; Del files: 0");
+}
+
+}  // namespace
+}  // namespace hosted

@@ -1,0 +1,81 @@
+// plvfile's command line: options anywhere after the subcommand, in both
+// forms, and which arguments the hosted start takes for disk images.
+#include "plvfile/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace plvfile {
+namespace {
+
+Request Parse(const std::vector<const char*>& args) {
+  Request r;
+  ParseArguments(args.data(), static_cast<uint16_t>(args.size()), r);
+  return r;
+}
+
+TEST(PlvfileArguments, OptionsAnywhereAndInBothForms) {
+  Request r = Parse({"get", "--mode", "raw", "d.trd", "A.B", "--mode=tasword", "-"});
+  EXPECT_EQ(r.error, nullptr);
+  EXPECT_EQ(r.command, Command::Get);
+  EXPECT_EQ(r.mode, transfer::CopyMode::Tasword);  // the last one holds
+  ASSERT_EQ(r.positionalCount, 3);
+  EXPECT_STREQ(r.positionals[2], "-");  // standard output is no option
+
+  r = Parse({"put", "d.trd", "--", "--odd name", "--as", "--truncate"});
+  EXPECT_EQ(r.error, nullptr);
+  EXPECT_EQ(r.positionalCount, 4);  // after "--" every argument is a path
+  EXPECT_EQ(r.as, nullptr);
+  EXPECT_FALSE(r.truncate);
+
+  r = Parse({"put", "d.trd", "x.bin", "--as", "X.B", "--truncate"});
+  EXPECT_STREQ(r.as, "X.B");
+  EXPECT_TRUE(r.truncate);
+  EXPECT_EQ(r.mode, transfer::CopyMode::Archive);  // the default
+
+  r = Parse({"list", "--json", "--all", "d.trd"});
+  EXPECT_TRUE(r.json && r.all);
+  r = Parse({"new", "d.trd", "--format=40S", "--label", "L"});
+  EXPECT_STREQ(r.format, "40S");
+  EXPECT_STREQ(r.label, "L");
+  // --help stands whatever else is wrong.
+  r = Parse({"put", "--nonsense", "--help"});
+  EXPECT_TRUE(r.help);
+  EXPECT_EQ(r.command, Command::Put);
+}
+
+TEST(PlvfileArguments, TheImagesOfEachCommand) {
+  struct Case {
+    std::vector<const char*> args;
+    uint8_t images;
+    bool writes0, writes1, makes0, makes1;
+  } const cases[] = {
+      {{"list", "d.trd"}, 1, false, false, false, false},
+      {{"get", "d.trd", "A.B"}, 1, false, false, false, false},
+      {{"check", "d.trd"}, 1, false, false, false, false},
+      {{"put", "d.trd", "x"}, 1, true, false, false, false},
+      {{"rm", "d.trd", "A.B"}, 1, true, false, false, false},
+      {{"rename", "d.trd", "A.B", "C"}, 1, true, false, false, false},
+      {{"squeeze", "d.trd"}, 1, true, false, false, false},
+      {{"new", "d.trd"}, 1, true, false, true, false},
+      {{"convert", "d.trd", "d.scl"}, 2, false, true, false, true},
+      {{"list"}, 0, false, false, false, false},  // a usage error
+      {{"list", "d.trd", "--help"}, 0, false, false, false, false},
+      {{"--version"}, 0, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const Request r = Parse(c.args);
+    SCOPED_TRACE(c.args[0]);
+    EXPECT_EQ(ImageCount(r), c.images);
+    if (c.images == 0) continue;
+    EXPECT_EQ(WritesImage(r, 0), c.writes0);
+    EXPECT_EQ(WritesImage(r, 1), c.writes1);
+    EXPECT_EQ(MakesImage(r, 0), c.makes0);
+    EXPECT_EQ(MakesImage(r, 1), c.makes1);
+  }
+}
+
+}  // namespace
+}  // namespace plvfile

@@ -1,0 +1,32 @@
+// The panel commands' side of the dialogue: boxes on the screen, answers
+// from the keyboard.
+#include "errors/confirm_box.h"
+#include "errors/error_messages.h"
+#include "shell/line_editor.h"
+#include "transfer/dialogue.h"
+#include "transfer/disk_refusal.h"
+
+namespace transfer {
+
+namespace {
+
+// The box for a file that is no archive file (or one no TR-DOS file fits).
+void RefuseArchive(const char* name) {
+  ShowRefusal(" This is not a TR-DOS archive file", name);
+}
+
+bool AskTruncate(const char* name, const char* question) {
+  return errors::ConfirmBox("File too long to copy", name, question);
+}
+
+constexpr Dialogue kPanels = {errors::DosResultOk, errors::ShowDosError, RefuseArchive,
+                              AskTruncate,         shell::AskOverwrite,  shell::EscapePressed,
+                              ShowUnknownDiskType, ShowUnreadableFile};
+
+}  // namespace
+
+const Dialogue& PanelDialogue() {
+  return kPanels;
+}
+
+}  // namespace transfer
