@@ -81,6 +81,21 @@ def main():
     write("trd_image", "unknown_type", catalogue([("X", "C", 2, False)], disk_type=0))
     write("trd_image", "not_trdos", catalogue([("X", "C", 2, False)], trdos_id=0))
 
+    # SCL files
+    def scl(files, tail=b""):
+        body = b"SINCLAIR" + bytes([len(files)])
+        for name, kind, sectors in files:
+            body += name.ljust(8).encode("latin-1") + kind.encode() + struct.pack("<HHB", 0x8000, sectors * 256 - 1, sectors)
+        for i, (_, _, sectors) in enumerate(files):
+            body += bytes([(i * 41 + s) & 0xFF for s in range(sectors)]) * 256
+        return body + struct.pack("<I", sum(body) & 0xFFFFFFFF) + tail
+    write("scl", "two_files", scl([("BOOT", "B", 2), ("GAME", "C", 5)]))
+    write("scl", "empty", scl([]))
+    write("scl", "bytes_after_the_sum", scl([("ONE", "C", 1)], b"trailing"))
+    write("scl", "bad_sum", scl([("ONE", "C", 1)])[:-4] + b"\0\0\0\0")
+    write("scl", "bad_signature", b"SINCLAIX" + scl([("ONE", "C", 1)])[8:])
+    write("scl", "short_data", scl([("BIG", "C", 9)])[:200])
+
     # archive files
     three = bytes(range(256)) * 3
     write("archive", "three_sectors", archive("HELLO", "B", 24576, 700, 768, three))
