@@ -1,8 +1,10 @@
 // Sudden ends of the real programs: plovex on a terminal, killed with
 // SIGKILL at a random moment while it copies a file each way, renames,
-// deletes or squeezes, and plvinit killed while it formats. The moments are
-// drawn from a seed, spread over the time the work takes (measured by a run
-// that is let finish); a failing case names its seed and run.
+// deletes or squeezes (also while the image file is replaced under it, a
+// disk change), plvinit killed while it formats and plvfile while it puts
+// a file. The moments are drawn from a seed, spread over the time the work
+// takes (measured by a run that is let finish); a failing case names its
+// seed and run.
 //
 // After each kill the image's catalogue does not lie (the shared judge of
 // support/image_check.h), every file the command did not mean to change is
@@ -14,7 +16,9 @@
 // giving it to the new one: a kill there leaves both files, each whole,
 // under temporary names; an unfinished copy may be left under its
 // temporary name too. A format leaves the disk as it was, without a
-// catalogue, or whole and new.
+// catalogue, or whole and new. An image replaced under the command: the
+// disk it read and the disk put in its place each pass these checks, the
+// second against itself as it was put in.
 //
 // make test makes one run of each; make killtest makes PLOVEX_KILL_RUNS
 // (KILL_RUNS) of each from PLOVEX_KILL_SEED (KILL_SEED).
@@ -96,7 +100,8 @@ struct Scenario {
   std::vector<std::string> changing;  // TR-DOS files it means to change, make or remove
   std::string pcTarget;               // the PC file it writes
   bool noRoom = false;                // a squeeze that moves files in place
-  bool format = false;                // plvinit instead of plovex
+  enum class Program { kPlovex, kPlvinit, kPlvfilePut } program = Program::kPlovex;
+  bool replaceImage = false;  // the image file is replaced (mv) at a moment of the work
 };
 
 // A disk with room past its files, and one without.
@@ -196,7 +201,44 @@ std::vector<Scenario> Scenarios() {
        {},
        "",
        true},
-      {"Format", SomeFiles, PcFiles, {}, "", {}, "", false, true},
+      {"CopyToTrDosWhileTheImageIsReplaced",
+       SomeFiles,
+       PcFiles,
+       [](PtyProgram& p) {
+         p.Send("\t");
+         Down(p, 1);
+         p.Send(kF5);
+         return p.WaitFor("to TR-DOS");
+       },
+       "\r",
+       {"INCOMING.C"},
+       "",
+       false,
+       Scenario::Program::kPlovex,
+       true},
+      {"SqueezeWhileTheImageIsReplaced",
+       SomeFiles,
+       PcFiles,
+       [](PtyProgram& p) {
+         p.Send(kF7);
+         return p.WaitFor("[Y/N]");
+       },
+       "y",
+       {},
+       "",
+       false,
+       Scenario::Program::kPlovex,
+       true},
+      {"Format", SomeFiles, PcFiles, {}, "", {}, "", false, Scenario::Program::kPlvinit},
+      {"PlvfilePut",
+       SomeFiles,
+       PcFiles,
+       {},
+       "",
+       {"INCOMING.C"},
+       "",
+       false,
+       Scenario::Program::kPlvfilePut},
   };
 }
 
@@ -226,10 +268,11 @@ std::unique_ptr<PtyProgram> StartPlovex(const Place& place) {
   return p;
 }
 
-// plvinit formatting the place's disk from a script, started now.
-struct Formatter {
+// plvinit formatting the place's disk from a script, or plvfile putting
+// INCOMING.$C on it, started now.
+struct Child {
   pid_t pid = -1;
-  explicit Formatter(const Place& place) {
+  Child(const Scenario& s, const Place& place) {
     int input[2];
     if (pipe(input) != 0) return;
     pid = fork();
@@ -239,9 +282,15 @@ struct Formatter {
       dup2(devnull, STDOUT_FILENO);
       dup2(devnull, STDERR_FILENO);
       close(input[1]);
-      const std::string drive = "--drive-a=" + place.image;
-      execl(Binary("plvinit").c_str(), "plvinit", drive.c_str(), "--drive-type-a=1.44M",
-            "a:", "/80D", static_cast<char*>(nullptr));
+      if (chdir(place.folder.c_str()) != 0) _exit(126);
+      if (s.program == Scenario::Program::kPlvinit) {
+        const std::string drive = "--drive-a=" + place.image;
+        execl(Binary("plvinit").c_str(), "plvinit", drive.c_str(), "--drive-type-a=1.44M",
+              "a:", "/80D", static_cast<char*>(nullptr));
+      } else {
+        execl(Binary("plvfile").c_str(), "plvfile", "put", place.image.c_str(), "INCOMING.$C",
+              static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     close(input[0]);
@@ -259,8 +308,9 @@ struct Formatter {
   bool Finish() {
     int status = 0;
     for (int i = 0; i < 1000; ++i) {
-      if (waitpid(pid, &status, WNOHANG) == pid)
+      if (waitpid(pid, &status, WNOHANG) == pid) {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      }
       usleep(10000);
     }
     kill(pid, SIGKILL);
@@ -268,6 +318,24 @@ struct Formatter {
     return false;
   }
 };
+
+// The disk put in the drive's place while the work goes on.
+trdos_test::TrdImage Replacement() {
+  trdos_test::TrdImage image;
+  image.Add("OTHER", 'B', 9);
+  image.Add("GONE", 'C', 4, true);
+  image.Add("MORE", 'C', 40);
+  return image;
+}
+
+// At `at`, the image file is replaced with mv; the disk it was stays
+// reachable under a second name, `.read`.
+void ReplaceAt(const Place& place, Clock::time_point at) {
+  while (Clock::now() < at) {
+  }
+  Replacement().Save(place.image + ".new");
+  std::filesystem::rename(place.image + ".new", place.image);
+}
 
 struct Sides {
   ImageReport disk;
@@ -280,19 +348,21 @@ Sides Look(const Place& place) {
   return {CheckImage(image), image, ReadFolder(place.folder)};
 }
 
-// Runs the scenario once; kills it `delay` after the work began, or lets it
-// finish when delay is negative. Returns how long the work took when it was
-// let finish (to the last thing it drew).
-Clock::duration RunOnce(const Scenario& s, const Place& place, Clock::duration delay, bool finish) {
-  if (s.format) {
+// Runs the scenario once; kills it `delay` after the work began (replacing
+// the image `replace` after it, when the scenario says so), or lets it
+// finish. Returns how long the work took when it was let finish (to the
+// last thing it drew).
+Clock::duration RunOnce(const Scenario& s, const Place& place, Clock::duration replace,
+                        Clock::duration delay, bool finish) {
+  if (s.program != Scenario::Program::kPlovex) {
     const Clock::time_point start = Clock::now();
-    Formatter f(place);
-    if (f.pid <= 0) return {};
+    Child child(s, place);
+    if (child.pid <= 0) return {};
     if (!finish) {
-      f.KillAt(start + delay);
+      child.KillAt(start + delay);
       return {};
     }
-    EXPECT_TRUE(f.Finish()) << "plvinit did not finish";
+    EXPECT_TRUE(child.Finish()) << "the program did not finish";
     return Clock::now() - start;
   }
   std::unique_ptr<PtyProgram> p = StartPlovex(place);
@@ -304,9 +374,11 @@ Clock::duration RunOnce(const Scenario& s, const Place& place, Clock::duration d
     ADD_FAILURE() << "the command did not ask what it asks:\n" << p->Screen().Text();
     return {};
   }
+  if (s.replaceImage) std::filesystem::create_hard_link(place.image, place.image + ".read");
   const Clock::time_point start = Clock::now();
   p->Send(s.go);
   if (!finish) {
+    if (s.replaceImage) ReplaceAt(place, start + replace);
     p->KillAt(start + delay);
     return {};
   }
@@ -320,7 +392,7 @@ Clock::duration RunOnce(const Scenario& s, const Place& place, Clock::duration d
 std::vector<std::string> Findings(const Scenario& s, const Sides& before, const Sides& done,
                                   const Sides& after) {
   std::vector<std::string> found;
-  if (s.format) {
+  if (s.program == Scenario::Program::kPlvinit) {
     const bool asBefore = after.image == before.image;
     // Without the TR-DOS id no program takes the disk for one: nothing on
     // it claims files.
@@ -394,7 +466,7 @@ TEST_P(SuddenEndOfTheProgram, LosesNothing) {
   // A run let finish: how long the work takes, and what it leaves.
   Place reference(s);
   const Sides before = Look(reference);
-  const Clock::duration took = RunOnce(s, reference, {}, true);
+  const Clock::duration took = RunOnce(s, reference, {}, {}, true);
   const Sides done = Look(reference);
   ASSERT_GT(took.count(), 0);
   ASSERT_TRUE(done.image != before.image || done.folder != before.folder)
@@ -403,17 +475,36 @@ TEST_P(SuddenEndOfTheProgram, LosesNothing) {
   std::mt19937 random(seed * 31u + static_cast<uint32_t>(GetParam()));
   const auto span = std::chrono::duration_cast<std::chrono::microseconds>(took * 13 / 10);
   uint32_t temporaries = 0;
+  const std::vector<uint8_t> replacement = Replacement().Bytes();
+  const Sides replaced{CheckImage(replacement), replacement, before.folder};
   for (uint32_t run = 0; run < runs; ++run) {
-    const auto delay =
-        std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, span.count())(random));
+    std::uniform_int_distribution<int64_t> moment(0, span.count());
+    const auto replace = std::chrono::microseconds(moment(random));
+    const auto delay = s.replaceImage ? replace + std::chrono::microseconds(moment(random))
+                                      : std::chrono::microseconds(moment(random));
     Place place(s);
-    RunOnce(s, place, delay, false);
-    const Sides after = Look(place);
+    RunOnce(s, place, replace, delay, false);
+    Sides after = Look(place);
     for (const auto& [name, bytes] : after.folder) temporaries += IsTemporary(name);
-    for (const std::string& f : Findings(s, before, done, after)) {
+    std::vector<std::string> found;
+    if (s.replaceImage) {
+      // The disk put in, against itself as it was put in; the disk read.
+      found = Findings(s, replaced, done, after);
+      const std::vector<uint8_t> read = test_support::ReadFileBytes(place.image + ".read");
+      for (const std::string& f :
+           Findings(s, before, done, {CheckImage(read), read, after.folder})) {
+        found.push_back("the disk read: " + f);
+      }
+    } else {
+      found = Findings(s, before, done, after);
+    }
+    for (const std::string& f : found) {
       ADD_FAILURE() << s.name << ", killed " << delay.count() << " us into "
                     << std::chrono::duration_cast<std::chrono::microseconds>(took).count()
-                    << " us of work: " << f << "\n(replay: PLOVEX_KILL_SEED=" << seed
+                    << " us of work"
+                    << (s.replaceImage ? ", replaced at " + std::to_string(replace.count()) + " us"
+                                       : std::string())
+                    << ": " << f << "\n(replay: PLOVEX_KILL_SEED=" << seed
                     << " PLOVEX_KILL_RUNS=" << run + 1 << ", run " << run << ")";
     }
   }

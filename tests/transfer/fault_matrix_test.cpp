@@ -499,6 +499,133 @@ INSTANTIATE_TEST_SUITE_P(Matrix, FloppyFaults, ::testing::ValuesIn(AllFloppyCase
                                   FaultName(param.param.fault);
                          });
 
+// --- the disk changed under a command ---
+
+// The image file behind drive A: is replaced (cp over it, mv another onto
+// it) or removed once the command has read the catalogue: a disk change.
+// The command stops and says so; nothing of it reaches the file that is
+// there now (or any file, when there is none), and the disk it read is left
+// as after any fault.
+enum class Change { kCopiedOver, kMovedOver, kRemoved };
+const char* ChangeName(Change c) {
+  switch (c) {
+    case Change::kCopiedOver:
+      return "ImageCopiedOver";
+    case Change::kMovedOver:
+      return "ImageMovedOver";
+    case Change::kRemoved:
+      return "ImageRemoved";
+  }
+  return "?";
+}
+
+// Runs `act` once the controller has finished a READ DATA command given
+// after this was made: the command's catalogue read.
+class AfterTheNextRead {
+ public:
+  AfterTheNextRead(hosted::Machine& machine, std::function<void()> act)
+      : state_(std::make_shared<State>(
+            State{machine, std::move(act), machine.Floppy().Commands().size(), false})) {
+    Schedule(state_);
+  }
+  ~AfterTheNextRead() { state_->done = true; }
+
+ private:
+  struct State {
+    hosted::Machine& machine;
+    std::function<void()> act;
+    size_t from;
+    bool done;
+  };
+  static void Schedule(const std::shared_ptr<State>& s) {
+    s->machine.Time().ScheduleAt(s->machine.Time().Now() + 50 * hosted::kMicro, [s] {
+      if (s->done) return;
+      const auto& commands = s->machine.Floppy().Commands();
+      for (size_t i = s->from; i < commands.size(); ++i) {
+        if (commands[i].params.opcode == hosted::Opcode::ReadData && !commands[i].result.empty()) {
+          s->act();
+          s->done = true;
+          return;
+        }
+      }
+      Schedule(s);
+    });
+  }
+  std::shared_ptr<State> state_;
+};
+
+struct ChangeCase {
+  size_t command;
+  Change change;
+};
+
+class DiskChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(DiskChanges, WriteNothingIntoAnotherFile) {
+  const Command c = TrDosCommands()[GetParam().command];
+  const Change change = GetParam().change;
+  SCOPED_TRACE(std::string(c.name) + ", " + ChangeName(change));
+  const Sides& done = Reference(c);
+  TrdImage other;
+  other.Add("OTHER", 'B', 3);
+  PlovexRun run({}, StartDisk());
+  StartFolder(run.Folder());
+  run.Start();
+  const Sides before = Look(run);
+  const std::string keyBar = run.Row(24);
+  const std::string path = run.ImagePath();
+  // The disk the drive read stays reachable under a second name.
+  std::filesystem::create_hard_link(path, path + ".read");
+  bool changed = false;
+  AfterTheNextRead hook(run.machine(), [&] {
+    changed = true;
+    switch (change) {
+      case Change::kCopiedOver:
+        other.Save(path);
+        break;
+      case Change::kMovedOver:
+        other.Save(path + ".new");
+        std::filesystem::rename(path + ".new", path);
+        break;
+      case Change::kRemoved:
+        std::filesystem::remove(path);
+        break;
+    }
+  });
+  c.keys(run);
+  Drive(run, Answer::kFail, [] {});
+  ASSERT_TRUE(changed) << "the disk was never changed";
+
+  if (change == Change::kRemoved) {
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a file came into being";
+  } else {
+    EXPECT_EQ(trdos_test::ReadImage(path), other.Bytes()) << "the new disk was written";
+  }
+  // The disk it read, as after any fault (a copy over it is another disk
+  // in the same file: nothing of the old one is left to look at).
+  const Sides read{CheckImage(trdos_test::ReadImage(path + ".read")), ReadFolder(run.Folder())};
+  if (change != Change::kCopiedOver) ExpectSidesSound(c, before, done, read, Answer::kFail);
+  // The program goes on with the disk that is there; a removed one back.
+  if (change == Change::kRemoved) std::filesystem::copy_file(path + ".read", path);
+  ExpectUsable(run, c, keyBar);
+}
+
+std::vector<ChangeCase> AllChangeCases() {
+  std::vector<ChangeCase> cases;
+  for (size_t c = 0; c < TrDosCommands().size(); ++c) {
+    for (Change change : {Change::kCopiedOver, Change::kMovedOver, Change::kRemoved}) {
+      cases.push_back({c, change});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, DiskChanges, ::testing::ValuesIn(AllChangeCases()),
+                         [](const ::testing::TestParamInfo<ChangeCase>& param) {
+                           return std::string(TrDosCommands()[param.param.command].name) + "_" +
+                                  ChangeName(param.param.change);
+                         });
+
 // --- the DOS device errors ---
 
 struct DeviceError {
