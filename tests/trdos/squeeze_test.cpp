@@ -133,8 +133,11 @@ std::vector<std::string> CommandsAsSectors(const std::vector<hosted::CommandReco
   std::vector<std::string> out;
   for (const hosted::CommandRecord& c : commands) {
     const int sector = c.params.id.c * 32 + c.params.head * 16 + c.params.id.r - 1;
-    out.push_back((c.params.opcode == hosted::Opcode::WriteData ? "W" : "R") +
-                  std::to_string(sector));
+    // A char first, not a one-char string: GCC 12 warns of the latter
+    // falsely in the Release build.
+    std::string text(1, c.params.opcode == hosted::Opcode::WriteData ? 'W' : 'R');
+    text += std::to_string(sector);
+    out.push_back(text);
   }
   return out;
 }
