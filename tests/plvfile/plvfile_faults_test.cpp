@@ -124,6 +124,31 @@ TEST(PlvfileFaults, CheckTellsEveryBadSectorAndGoesOn) {
   EXPECT_EQ(run.Err(), "");
 }
 
+// What a copy's catalogue write that broke off leaves (the information
+// sector, written first, counts the new file; its entry never came): check
+// finds the space lost and the count, and a squeeze takes the space back.
+TEST(PlvfileFaults, CheckFindsWhatABrokenCatalogueWriteLeavesAndTheSqueezeReclaimsIt) {
+  TrdImage image = TwoFiles();
+  image.SetFreeFrom(38 + 8);
+  image.Info().fileCount = 3;
+  {
+    InProcess run(image, {"check", "d.trd"});
+    EXPECT_EQ(run.Run(), 1);
+    EXPECT_EQ(run.Out(),
+              "d.trd: the disk information counts 3 files, the catalogue has 2 before its end\n"
+              "d.trd: the free run begins at sector 46, not at 38 where the last file ends\n");
+  }
+  InProcess squeeze(image, {"squeeze", "d.trd"});
+  EXPECT_EQ(squeeze.Run(), 0);
+  TrdImage squeezed;
+  squeezed.Bytes() = ReadFileBytes(squeeze.dir().Path("d.trd"));
+  InProcess check(squeezed, {"check", "d.trd"});
+  EXPECT_EQ(check.Run(), 0);
+  EXPECT_EQ(check.Out(), "");
+  EXPECT_EQ(squeezed.Info().FirstFreeLogicalSector(), 38);
+  EXPECT_EQ(squeezed.Info().fileCount, 2);
+}
+
 TEST(PlvfileFaults, PcFileFaultsAreToldWithTheFile) {
   {
     InProcess run(TwoFiles(), {"put", "d.trd", "in.bin", "--mode", "raw"});
