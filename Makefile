@@ -6,9 +6,15 @@ GCC_RELEASE ?= build-release-gcc
 CLANG_RELEASE ?= build-release-clang
 PREFIX      ?= /usr/local
 DOS_BUILD   ?= build-dos
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_CXX    ?= clang++
+FUZZ_SECONDS ?= 60
+KILL_RUNS   ?= 100
+KILL_SEED   ?= 13
 JOBS        ?= $(shell nproc)
 
-.PHONY: all deps build asan dos run test release install bench format clean
+.PHONY: all deps build asan dos fuzz-build fuzz matrix killtest run test release install bench \
+  format clean
 
 all: build
 
@@ -29,6 +35,32 @@ dos: deps
 	@cmake --build $(DOS_BUILD) -j $(JOBS)
 	@tools/dos-sizes.sh $(DOS_BUILD)
 
+# The libFuzzer targets of tests/fuzz, when $(FUZZ_CXX) can build them
+# (tools/install-deps.sh fuzz installs what they need).
+fuzz-build: deps
+	@tools/install-deps.sh fuzz
+	@if tools/fuzz-available.sh $(FUZZ_CXX); then \
+	  cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	    -DPLOVEX_FUZZ=ON >/dev/null && cmake --build $(FUZZ_BUILD) -j $(JOBS); \
+	else echo "fuzz: $(FUZZ_CXX) with libFuzzer is missing, so the fuzz targets are not built"; fi
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600).
+fuzz: fuzz-build
+	@[ ! -d $(FUZZ_BUILD)/bin ] || tools/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The whole fault matrix (make test runs a slice of it), in both builds.
+matrix: build asan
+	@PLOVEX_FULL_MATRIX=1 ctest --test-dir $(BUILD) -R 'Matrix/|FormatterFaults' \
+	  --output-on-failure -j $(JOBS)
+	@PLOVEX_FULL_MATRIX=1 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) -R 'Matrix/|FormatterFaults' --output-on-failure -j $(JOBS)
+
+# The real programs killed at KILL_RUNS random moments of each kind of work
+# (make test makes one of each); the seed names the moments.
+killtest: build
+	@tools/killtest.sh $(BUILD) $(KILL_RUNS) $(KILL_SEED)
+
 # Only plovex is built, its output kept in a log that shows only when the
 # build fails; plovex's own exit code is its business, not make's.
 run: deps
@@ -37,12 +69,14 @@ run: deps
 	  || { cat $(BUILD)/run-build.log; exit 1; }
 	@$(BUILD)/bin/plovex $(ARGS) || true
 
-test: build asan dos
+test: build asan dos fuzz-build
 	@echo "== tests: normal build =="
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	@echo "== tests: address and undefined-behaviour sanitizers =="
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	@if [ -d $(FUZZ_BUILD)/bin ]; then echo "== tests: each fuzz target for a few seconds =="; \
+	  ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS); fi
 
 # The packagers' build: Release, warnings as errors, with g++ and with
 # clang++, tests included and run in both.
@@ -69,4 +103,5 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(GCC_RELEASE) $(CLANG_RELEASE) $(DOS_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(GCC_RELEASE) $(CLANG_RELEASE) $(DOS_BUILD) \
+	  $(FUZZ_BUILD)

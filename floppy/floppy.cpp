@@ -51,6 +51,7 @@ constexpr uint16_t kDmaMode = 0x0B;
 constexpr uint16_t kDmaClearFlipFlop = 0x0C;
 constexpr uint16_t kDmaPage = 0x81;
 constexpr uint8_t kDmaModeBase = 0x42;  // single transfer, channel 2
+constexpr uint8_t kDmaMaskChannel2 = 0x06;
 constexpr uint8_t kDmaUnmaskChannel2 = 0x02;
 
 constexpr uint16_t kPicCommand = 0x20;
@@ -164,18 +165,39 @@ Flow ReceiveByte(uint8_t& value) {
   return Fail(wantsInput ? status::kControllerFailure : status::kTimeout);
 }
 
-Flow ReadResult() {
+Flow ReadResultInto(uint8_t* result) {
   for (uint8_t i = 0;; ++i) {
     if (i == kResultBytes) return Fail(status::kControllerFailure);
-    if (Abandoned(ReceiveByte(g_state.result[i]))) return Flow::kAbandon;
+    if (Abandoned(ReceiveByte(result[i]))) return Flow::kAbandon;
     platform::DelayMs(1);
     if ((platform::PortIn(kMainStatus) & kBusy) == 0) return Flow::kGoOn;
   }
 }
 
+Flow ReadResult() {
+  return ReadResultInto(g_state.result);
+}
+
 Flow SenseInterrupt() {
   if (Abandoned(SendByte(kSenseInterruptStatus))) return Flow::kAbandon;
   return ReadResult();
+}
+
+// After a reset the controller holds a ready-change status for every drive
+// position and hands them out in drive order; the first has been read. The
+// others are taken too, so that the sense after a later recalibrate or seek
+// of drive 2 or 3 gets that drive's status, not one the reset left. They
+// are not kept: ResultBytes stays the first, the one the reset is judged by.
+Flow DrainResetStatuses() {
+  constexpr uint8_t kNothingPending = 0x80;
+  for (uint8_t i = 1; i < 4; ++i) {
+    uint8_t scratch[kResultBytes] = {};
+    if (Abandoned(SendByte(kSenseInterruptStatus)) || Abandoned(ReadResultInto(scratch))) {
+      return Flow::kAbandon;
+    }
+    if (scratch[0] == kNothingPending) break;
+  }
+  return Flow::kGoOn;
 }
 
 Flow SetupDma(DmaMode mode, platform::FarPtr buffer, uint8_t count) {
@@ -184,6 +206,10 @@ Flow SetupDma(DmaMode mode, platform::FarPtr buffer, uint8_t count) {
     g_state.status = status::kSuccess;
     return Flow::kAbandon;
   }
+  // Masked while its registers change: a transfer that ended without TC
+  // (a failure, or a format, which takes fewer bytes than it is given)
+  // leaves the channel unmasked.
+  platform::PortOut(kDmaSingleMask, kDmaMaskChannel2);
   platform::PortOut(kDmaMode, static_cast<uint8_t>(kDmaModeBase + 4 * static_cast<uint8_t>(mode)));
   const uint32_t physical = platform::PhysicalAddress(buffer);
   const uint16_t address = static_cast<uint16_t>(physical);
@@ -405,6 +431,7 @@ uint8_t ResetController(uint8_t rateCode) {
   platform::EnableInterrupts();
 
   bool goOn = !Abandoned(WaitInterrupt()) && !Abandoned(SenseInterrupt());
+  if (goOn && g_state.result[0] == kSt0AfterReset) goOn = !Abandoned(DrainResetStatuses());
   if (goOn) {
     if (g_state.result[0] == kSt0AfterReset) {
       const uint8_t bytes[] = {kSpecify, g_state.params.specifyStep, g_state.params.specifyLoad};

@@ -77,8 +77,10 @@ uint8_t RenameCommand(const Request& request) {
 uint8_t SqueezeCommand(const Request& request) {
   const char* image = request.positionals[0];
   ClearFailure();
-  return Outcome(transfer::SqueezeTrDosDisk(DriveOfImage(image, 0), ScriptDialogue(false)), image,
-                 nullptr);
+  const transfer::ChangeOutcome outcome =
+      transfer::SqueezeTrDosDisk(DriveOfImage(image, 0), ScriptDialogue(false));
+  // The file it could not read is named; nothing of it has changed.
+  return Outcome(outcome, image, UnreadableFileName());
 }
 
 }  // namespace plvfile

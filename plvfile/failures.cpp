@@ -4,6 +4,7 @@
 #include "errors/error_messages.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
+#include "plvfile/names.h"
 #include "plvfile/output.h"
 #include "trdos/trdos.h"
 
@@ -26,6 +27,8 @@ struct Failure {
   uint8_t floppyStatus;
   bool unknownType;  // the disk's type byte is one TR-DOS never writes
   uint8_t diskType;
+  bool unreadable;  // a squeeze stopped on a file it could not read
+  char unreadableName[kNameTextCapacity];
 };
 
 Failure g_failure;
@@ -88,8 +91,13 @@ void UnknownDiskType(uint8_t diskType) {
   g_failure.diskType = diskType;
 }
 
-constexpr transfer::Dialogue kScript = {FileResultOk, FileFailed, NotArchive,     Truncate,
-                                        Replace,      NeverStop,  UnknownDiskType};
+void UnreadableFile(const trdos::EntryHead& file) {
+  g_failure.unreadable = true;
+  NameText(file.name, file.type, g_failure.unreadableName);
+}
+
+constexpr transfer::Dialogue kScript = {FileResultOk, FileFailed, NotArchive,      Truncate,
+                                        Replace,      NeverStop,  UnknownDiskType, UnreadableFile};
 
 const char* PcFailureText() {
   switch (g_failure.pc) {
@@ -127,6 +135,10 @@ const transfer::Dialogue& ScriptDialogue(bool truncate) {
 
 void ClearFailure() {
   g_failure = Failure{};
+}
+
+const char* UnreadableFileName() {
+  return g_failure.unreadable ? g_failure.unreadableName : nullptr;
 }
 
 void SkipBadSectors(BadSectorSeen seen) {

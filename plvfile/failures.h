@@ -23,6 +23,10 @@ const transfer::Dialogue& ScriptDialogue(bool truncate);
 // Forgets what an earlier step met.
 void ClearFailure();
 
+// After a squeeze that stopped on a file whose sectors could not be read:
+// its NAME.T; nullptr otherwise.
+const char* UnreadableFileName();
+
 // While check reads every sector: a failing sector is skipped, and each is
 // handed to the callback (drive, logical sector, floppy status).
 using BadSectorSeen = void (*)(uint16_t logicalSector, uint8_t floppyStatus);

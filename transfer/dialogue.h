@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "trdos/disk_layout.h"
+
 namespace transfer {
 
 inline constexpr char kTruncateFile[] = "Truncate?";
@@ -31,6 +33,9 @@ struct Dialogue {
   // The disk's type byte is one TR-DOS never writes: the disk is only read,
   // and the command that would change it ends here.
   void (*unknownDiskType)(uint8_t diskType);
+  // A squeeze stopped because the sectors of this file could not be read;
+  // nothing of the file has changed.
+  void (*unreadableFile)(const trdos::EntryHead& file);
 };
 
 // The panels' answers: the DOS error box, the refusal box, the confirmation

@@ -6,11 +6,21 @@
 #include "shell/colour_scheme.h"
 #include "shell/dialog_window.h"
 #include "shell/line_editor.h"
+#include "transfer/file_dialogs.h"
 
 namespace transfer {
 
 namespace {
+
 constexpr uint16_t kBoxWidth = 36;  // the difference of its corner columns
+
+// A line of the unreadable file's box, centred in its 34 columns.
+void WriteCentred(uint8_t row, const char* text) {
+  const uint16_t length = errors::TextLength(text);
+  platform::GotoXY(static_cast<uint8_t>((35 - length) / 2), row);
+  platform::WriteText(text);
+}
+
 }  // namespace
 
 void ShowRefusal(const char* text, const char* highlighted) {
@@ -20,6 +30,15 @@ void ShowRefusal(const char* text, const char* highlighted) {
   platform::GotoXY(static_cast<uint8_t>((kBoxWidth - length) / 2), 3);
   platform::SetTextColour(shell::Colours().highlightFore);
   platform::WriteText(highlighted);
+  errors::WaitForAnyKey();
+  platform::CloseWindow(box);
+}
+
+void ShowUnreadableFile(const trdos::EntryHead& file) {
+  const platform::WindowHandle box = errors::OpenAlertWindow(22, 10, 57, 14);
+  WriteCentred(1, "Squeeze stopped: can not read");
+  WriteTrDosFileName(file);
+  WriteCentred(3, "The file is where it was");
   errors::WaitForAnyKey();
   platform::CloseWindow(box);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "trdos/disk_layout.h"
+
 namespace transfer {
 
 // A dialog box with the text on its first row and the highlighted line
@@ -13,5 +15,9 @@ void ShowRefusal(const char* text, const char* highlighted);
 // The refusal box of a disk whose type byte is one TR-DOS never writes
 // (trdos_changes.h, RefusedForUnknownDiskType).
 void ShowUnknownDiskType(uint8_t diskType);
+
+// After a squeeze that stopped on a file whose sectors could not be read:
+// which file, and that nothing of it has changed, until a key is pressed.
+void ShowUnreadableFile(const trdos::EntryHead& file);
 
 }  // namespace transfer

@@ -21,7 +21,7 @@ bool AskTruncate(const char* name, const char* question) {
 
 constexpr Dialogue kPanels = {errors::DosResultOk, errors::ShowDosError, RefuseArchive,
                               AskTruncate,         shell::AskOverwrite,  shell::EscapePressed,
-                              ShowUnknownDiskType};
+                              ShowUnknownDiskType, ShowUnreadableFile};
 
 }  // namespace
 

@@ -56,20 +56,35 @@ bool FinishStagedFile(StagedFile& staged) {
     DiscardStagedFile(staged);
     return false;
   }
+  // The old file steps aside under a name of its own, so that it can come
+  // back if the new one cannot take its name.
+  char parked[kTemporaryPathCapacity];
   if (existed) {
-    platform::EraseFile(staged.target);
+    const uint16_t code = FreeTemporaryName(staged.target, parked);
+    if (code != 0) {
+      dialogue.fileFailed(code);
+      DiscardStagedFile(staged);
+      return false;
+    }
+    platform::RenameFile(staged.target, parked);
     if (!dialogue.fileResultOk()) {
       DiscardStagedFile(staged);
       return false;
     }
   }
   platform::RenameFile(staged.temporary, staged.target);
+  if (!dialogue.fileResultOk()) {
+    if (existed) platform::RenameFile(parked, staged.target);
+    DiscardStagedFile(staged);
+    return false;
+  }
   g_unfinished = nullptr;
-  if (dialogue.fileResultOk()) return true;
-  // With the old file gone, the new one is the only copy left: it stays
-  // under its temporary name.
-  if (!existed) platform::EraseFile(staged.temporary);
-  return false;
+  if (!existed) return true;
+  // The copy is in place; an old file that cannot be erased stays under its
+  // parked name, its failure told.
+  platform::EraseFile(parked);
+  dialogue.fileResultOk();
+  return true;
 }
 
 }  // namespace transfer

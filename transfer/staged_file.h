@@ -5,10 +5,12 @@
 // untouched.
 //
 // Taking the name: the DOS rename refuses an existing target, so the old
-// file is erased first and the new one renamed after it. Between the two
-// the complete copy exists only under its temporary name; if the rename
-// then fails (or the machine stops there), that file is kept, never erased,
-// so no data is lost, only the name is not yet taken.
+// file first steps aside under a second temporary name, the new one takes
+// the name, and only then is the old one erased. If the new file cannot take
+// the name, the old one gets it back and the new one goes: the folder is as
+// it was. If the old one cannot be erased, it stays under its parked name.
+// A sudden end between the two renames leaves both files, each whole, under
+// temporary names.
 //
 // Each operation tells a failure through the dialogue itself and answers
 // false.

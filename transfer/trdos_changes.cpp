@@ -78,7 +78,10 @@ ChangeOutcome SqueezeTrDosDisk(uint8_t drive, const Dialogue& dialogue) {
   // are. A squeeze that refused the layout changed nothing and writes
   // nothing.
   const bool changed = trdos::CatalogueDirty();
+  trdos::EntryHead unreadable;
+  const bool named = trdos::SqueezeStoppedOn(unreadable);
   trdos::CloseCatalogue(true);
+  if (named) dialogue.unreadableFile(unreadable);
   if (!changed) return ChangeOutcome::Failed;
   if (trdos::TrdosStatus() != trdos::status::kSuccess) return ChangeOutcome::WriteFailed;
   return status == trdos::status::kSuccess ? ChangeOutcome::Changed : ChangeOutcome::Stopped;

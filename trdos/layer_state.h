@@ -40,6 +40,32 @@ bool WritesRefused(uint8_t drive);
 // A name as the catalogue holds it: at most 8 characters, blank padded.
 void PaddedName(const char* name, char (&out)[kNameLength]);
 
+// Sectors skipped with Ignore at the sector error prompt since start-up:
+// a transfer that reports success may still have left some out.
+uint32_t IgnoredSectors();
+
+// The catalogue as the disk holds it, as far as this program knows: what
+// ReadCatalogue read, with every sector written since. The squeeze asks it
+// which sectors the disk's catalogue counts as a live file's.
+const CatalogueImage& OnDisk();
+// Whether every sector of the catalogue came from the disk: one skipped
+// with Ignore at the sector error prompt reads as zeros (end markers), and
+// a cache that holds such zeros must never be written back.
+bool CatalogueReadWhole();
+// Writes the sectors of the cache that differ from the disk's catalogue,
+// one at a time, in an order that leaves the disk safe after any of them:
+// the information sector first when it moves the first free position up
+// and lowers no count, last otherwise; the entry sectors that add an entry
+// (one live in the cache that the disk does not hold at its slot) before
+// those that only remove one, lower ones first, but a sector that names a
+// file anew always before the sector that takes its old entry away. So a
+// file's new entry is on the disk before its old one goes (for a while
+// there may be two), and no entry names sectors that the disk's figures
+// count as free. Stops at the first failure (its status; a sector skipped
+// with Ignore counts as Fail, 23). The catalogue stays loaded;
+// CatalogueDirty is left as it was.
+void WriteCacheNow();
+
 // Parts of the module body, each resetting the state of its own file.
 void ResetCatalogue();
 void ResetTransfers();

@@ -30,6 +30,8 @@ constexpr uint16_t kCylinderLimit = 256;
 
 // Whether the controller was reset with the drive's rate since start-up.
 bool g_rateSetOn[kDriveCount];
+// Sectors skipped with Ignore at the sector error prompt since start-up.
+uint32_t g_ignored = 0;
 SectorErrorHandler g_onSectorError = errors::SectorErrorPrompt;
 
 // One step of a transfer: where it starts and how many whole sectors of
@@ -144,6 +146,7 @@ uint8_t Run(Operation op, uint8_t drive, uint16_t logicalSector, uint16_t byteCo
         case errors::sector_answer::kIgnore: {
           // Skip one sector; its bytes in the buffer stay as they were.
           const uint16_t skip = byteCount > kSectorBytes ? kSectorBytes : byteCount;
+          ++g_ignored;
           byteCount = static_cast<uint16_t>(byteCount - skip);
           offset += skip;
           logicalSector = static_cast<uint16_t>(logicalSector + 1);
@@ -179,7 +182,12 @@ namespace internal {
 
 void ResetTransfers() {
   for (bool& set : g_rateSetOn) set = false;
+  g_ignored = 0;
   g_onSectorError = errors::SectorErrorPrompt;
+}
+
+uint32_t IgnoredSectors() {
+  return g_ignored;
 }
 
 void ReadCatalogueSectors(uint8_t drive, uint8_t* buffer) {

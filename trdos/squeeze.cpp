@@ -10,103 +10,303 @@ namespace trdos {
 namespace {
 
 constexpr uint8_t kChunkSectors = kTransferBufferBytes / kSectorBytes;
+constexpr uint8_t kNoSlot = 0xFF;
+
+// The file whose source sectors could not be read, when the last squeeze
+// stopped on one.
+bool g_unreadable = false;
+EntryHead g_unreadableHead;
 
 CatalogEntry* Entries() {
   return internal::Cache().entries;
 }
 
+uint32_t EndOf(const CatalogEntry& e) {
+  return uint32_t{e.FirstLogicalSector()} + e.sectorCount;
+}
+
+bool SameEntry(const CatalogEntry& a, const CatalogEntry& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What the squeeze knows of the disk as it found it.
+struct Disk {
+  uint16_t capacity;
+  uint16_t firstFree;  // the information's first free position, within the disk
+  uint16_t usedEnd;    // past the last live file and the first free position
+  uint8_t endSlot;     // the end marker's slot, or 128
+};
+
+// A live entry that repeats an earlier live one byte for byte is what a
+// broken write of a squeeze's catalogue leaves (the entry packed into its
+// new slot, its old sector not yet written): one file, whose repeat is
+// dropped as if deleted.
+bool RepeatsAnEarlierEntry(uint8_t slot) {
+  for (uint8_t i = 0; i < slot; ++i) {
+    if (Entries()[i].IsLive() && SameEntry(Entries()[i], Entries()[slot])) return true;
+  }
+  return false;
+}
+
+void DropRepeats() {
+  for (uint8_t j = 0; j < kCatalogueEntries && !Entries()[j].IsEnd(); ++j) {
+    if (Entries()[j].IsLive() && RepeatsAnEarlierEntry(j)) {
+      Entries()[j].head.name[0] = static_cast<char>(kDeleted);
+    }
+  }
+}
+
 // Live entries in catalogue order, none overlapping the one before, all
-// within the disk.
+// within the disk; a repeat counts as its first.
 bool LayoutTrusted(uint16_t capacity) {
   uint32_t end = kFirstFileSector;
   for (uint8_t i = 0; i < kCatalogueEntries; ++i) {
     const CatalogEntry& e = Entries()[i];
     if (e.IsEnd()) break;
-    if (!e.IsLive()) continue;
+    if (!e.IsLive() || RepeatsAnEarlierEntry(i)) continue;
     if (e.firstSector >= kSectorsPerTrack) return false;
-    const uint32_t first = e.FirstLogicalSector();
-    if (first < end) return false;
-    end = first + e.sectorCount;
+    if (e.FirstLogicalSector() < end) return false;
+    end = EndOf(e);
     if (end > capacity) return false;
   }
   return true;
 }
 
-// fileCount and deletedCount as the entries stand.
-void Recount() {
+Disk LookAtDisk(uint16_t capacity) {
+  Disk d{capacity, 0, 0, kCatalogueEntries};
+  const uint16_t stored = internal::CachedInfo().FirstFreeLogicalSector();
+  d.firstFree = stored < capacity ? stored : capacity;
+  uint32_t used = d.firstFree;
+  for (uint8_t i = 0; i < kCatalogueEntries; ++i) {
+    const CatalogEntry& e = Entries()[i];
+    if (e.IsEnd()) {
+      d.endSlot = i;
+      break;
+    }
+    if (e.IsLive() && EndOf(e) > used) used = EndOf(e);
+  }
+  d.usedEnd = static_cast<uint16_t>(used);
+  return d;
+}
+
+// The information figures that fit the cache while the squeeze is under
+// way: the counts as the entries stand, and a first free position past
+// every live file and never below the one the disk had.
+void FiguresOfTheMoment(const Disk& d) {
   uint8_t slots = 0;
   uint8_t deleted = 0;
+  uint32_t used = d.firstFree;
   for (; slots < kCatalogueEntries && !Entries()[slots].IsEnd(); ++slots) {
-    if (Entries()[slots].IsDeleted()) ++deleted;
+    const CatalogEntry& e = Entries()[slots];
+    if (e.IsDeleted()) ++deleted;
+    if (e.IsLive() && EndOf(e) > used) used = EndOf(e);
   }
   DiskInfo& info = internal::CachedInfo();
   info.fileCount = slots;
   info.deletedCount = deleted;
+  info.SetFirstFree(static_cast<uint16_t>(used));
+  info.freeSectors.Set(static_cast<uint16_t>(d.capacity - used));
+}
+
+// Writes the cache as it stands, so that the disk's catalogue says where
+// every file now is.
+bool WriteProgress(const Disk& d) {
+  FiguresOfTheMoment(d);
+  internal::WriteCacheNow();
+  return TrdosStatus() == status::kSuccess;
+}
+
+// Whether the disk's catalogue names a live file, other than the one in
+// slot `except`, on any of count sectors from first on.
+bool DiskNamesLiveSectors(uint16_t first, uint16_t count, uint8_t except) {
+  const CatalogueImage& onDisk = internal::OnDisk();
+  const uint32_t end = uint32_t{first} + count;
+  for (uint8_t i = 0; i < kCatalogueEntries; ++i) {
+    const CatalogEntry& e = onDisk.entries[i];
+    if (e.IsEnd()) break;
+    if (!e.IsLive() || i == except) continue;
+    if (e.FirstLogicalSector() < end && EndOf(e) > first) return true;
+  }
+  return false;
+}
+
+// Before sectors are written: if the disk's catalogue still counts any of
+// them as a live file's (a file moved since the catalogue was last
+// written still stands there at its old place), the catalogue is written
+// first.
+bool ClearOnDisk(const Disk& d, uint16_t first, uint16_t count, uint8_t except) {
+  if (!DiskNamesLiveSectors(first, count, except)) return true;
+  return WriteProgress(d);
+}
+
+enum class Moved : uint8_t { Done, ReadFailed, WriteFailed };
+
+Moved Move(uint16_t source, uint16_t destination, uint16_t count) {
+  const uint8_t drive = CurrentDrive();
+  uint8_t* buffer = TransferBuffer();
+  internal::SetStatus(status::kSuccess);
+  while (count > 0) {
+    // Chunks end where the source's track sides end: each is read in one
+    // command.
+    const auto room = static_cast<uint16_t>(kChunkSectors - source % kSectorsPerTrack);
+    const uint16_t n = count < room ? count : room;
+    const auto bytes = static_cast<uint16_t>(n * kSectorBytes);
+    ReadBytes(drive, source, bytes, buffer);
+    if (TrdosStatus() != status::kSuccess) return Moved::ReadFailed;
+    WriteBytes(drive, destination, bytes, buffer);
+    if (TrdosStatus() != status::kSuccess) return Moved::WriteFailed;
+    source = static_cast<uint16_t>(source + n);
+    destination = static_cast<uint16_t>(destination + n);
+    count = static_cast<uint16_t>(count - n);
+  }
+  return Moved::Done;
+}
+
+void NameUnreadable(const CatalogEntry& file) {
+  g_unreadable = true;
+  g_unreadableHead = file.head;
+}
+
+// Moves a file's sectors from where the disk's catalogue names it; a source
+// that cannot be read names the file.
+bool MoveFromItsPlace(const CatalogEntry& file, uint16_t destination) {
+  const Moved moved = Move(file.FirstLogicalSector(), destination, file.sectorCount);
+  if (moved == Moved::ReadFailed) NameUnreadable(file);
+  return moved == Moved::Done;
+}
+
+// The slot that names a file while it waits past the last file: the end
+// marker's (the slot behind it becomes the new end marker), or the file's
+// own when it is the last live one. kNoSlot when neither can be had.
+uint8_t StagingSlot(const Disk& d, uint8_t slot) {
+  if (d.endSlot < kCatalogueEntries) return d.endSlot;
+  for (uint8_t i = static_cast<uint8_t>(slot + 1); i < kCatalogueEntries; ++i) {
+    if (Entries()[i].IsLive()) return kNoSlot;
+  }
+  return slot;
+}
+
+// A file whose new place overlaps its old one, with room for it past the
+// last file: copied there first and named there (its old place is then
+// free on the disk as well), then moved down from there. Until the copy is
+// named, only free space has been written.
+bool MoveThroughFreeSpace(const Disk& d, uint8_t slot, uint8_t staging, uint16_t destination) {
+  CatalogEntry& e = Entries()[slot];
+  const CatalogEntry file = e;
+  const uint16_t count = file.sectorCount;
+  if (!ClearOnDisk(d, d.usedEnd, count, kNoSlot) || !MoveFromItsPlace(file, d.usedEnd)) {
+    return false;
+  }
+  CatalogEntry& waiting = Entries()[staging];
+  if (staging != slot) {
+    waiting = file;
+    if (staging + 1 < kCatalogueEntries) std::memset(&waiting + 1, 0, sizeof(CatalogEntry));
+    e.head.name[0] = static_cast<char>(kDeleted);
+  }
+  waiting.SetFirstLogicalSector(d.usedEnd);
+  if (!WriteProgress(d)) return false;
+
+  if (Move(d.usedEnd, destination, count) != Moved::Done) return false;
+  if (staging != slot) std::memset(&waiting, 0, sizeof(CatalogEntry));
+  e = file;
+  e.SetFirstLogicalSector(destination);
+  return true;
+}
+
+// Moves the file of a slot down to destination and records its new place in
+// the cache. False when a transfer failed (its status in TrdosStatus); the
+// cache then describes the disk.
+bool MoveFile(const Disk& d, uint8_t slot, uint16_t destination) {
+  CatalogEntry& e = Entries()[slot];
+  const uint16_t source = e.FirstLogicalSector();
+  const uint16_t count = e.sectorCount;
+  const bool overlapping = uint32_t{destination} + count > source;
+  if (overlapping && uint32_t{d.usedEnd} + count <= d.capacity) {
+    const uint8_t staging = StagingSlot(d, slot);
+    if (staging != kNoSlot) return MoveThroughFreeSpace(d, slot, staging, destination);
+  }
+  // Moved in place. Every sector is read before the first is written, so
+  // that a source that cannot be read stops the squeeze with nothing of
+  // the file changed; a file of one chunk is read whole by its first read.
+  if (count > kChunkSectors) {
+    VerifyBytes(CurrentDrive(), source, static_cast<uint16_t>(count * kSectorBytes));
+    if (TrdosStatus() != status::kSuccess) {
+      NameUnreadable(e);
+      return false;
+    }
+  }
+  if (!ClearOnDisk(d, destination, count, slot) || !MoveFromItsPlace(e, destination)) {
+    return false;
+  }
+  e.SetFirstLogicalSector(destination);
+  // Its old place is partly overwritten: the disk's catalogue must say at
+  // once where it now is.
+  return !overlapping || WriteProgress(d);
+}
+
+// The live entries packed to the front in their order, nothing of the old
+// entries behind the new end marker, and the figures of the packed disk.
+void Pack(const Disk& d, uint16_t next) {
+  uint8_t slot = 0;
+  for (uint8_t j = 0; j < kCatalogueEntries; ++j) {
+    const CatalogEntry& e = Entries()[j];
+    if (e.IsEnd()) break;
+    if (e.IsLive()) Entries()[slot++] = e;
+  }
+  std::memset(Entries() + slot, 0, (kCatalogueEntries - slot) * sizeof(CatalogEntry));
+  DiskInfo& info = internal::CachedInfo();
+  info.SetFirstFree(next);
+  info.fileCount = slot;
+  info.deletedCount = 0;
+  info.freeSectors.Set(static_cast<uint16_t>(d.capacity - next));
 }
 
 }  // namespace
 
 void MoveSectors(uint16_t source, uint16_t destination, uint16_t count) {
-  const uint8_t drive = CurrentDrive();
-  uint8_t* buffer = TransferBuffer();
-  internal::SetStatus(status::kSuccess);
-  while (count > 0) {
-    const uint16_t n = count < kChunkSectors ? count : kChunkSectors;
-    const auto bytes = static_cast<uint16_t>(n * kSectorBytes);
-    ReadBytes(drive, source, bytes, buffer);
-    if (TrdosStatus() != status::kSuccess) return;
-    WriteBytes(drive, destination, bytes, buffer);
-    if (TrdosStatus() != status::kSuccess) return;
-    source = static_cast<uint16_t>(source + n);
-    destination = static_cast<uint16_t>(destination + n);
-    count = static_cast<uint16_t>(count - n);
-  }
+  Move(source, destination, count);
+}
+
+bool SqueezeStoppedOn(EntryHead& head) {
+  if (!g_unreadable) return false;
+  head = g_unreadableHead;
+  return true;
 }
 
 void Squeeze() {
+  g_unreadable = false;
   if (!CatalogueLoaded()) {
     internal::SetStatus(status::kNotReady);
     return;
   }
   const uint16_t capacity = DiskCapacity();
   if (capacity == 0xFFFF) return;  // no disk kind: status 21
-  if (!LayoutTrusted(capacity)) {
+  // A cache with sectors that could not be read, or a layout the
+  // allocation rules never make, is not one to rebuild the disk from.
+  if (!internal::CatalogueReadWhole() || !LayoutTrusted(capacity)) {
     internal::SetStatus(status::kNotTrdosDisk);
     return;
   }
+  DropRepeats();
 
-  uint8_t slot = 0;                  // the slot being filled
+  // Each live file moves down in catalogue order to where the packed disk
+  // needs it, keeping its slot; the slots are packed at the end.
+  const Disk d = LookAtDisk(capacity);
   uint16_t next = kFirstFileSector;  // where the next live file must begin
   for (uint8_t j = 0; j < kCatalogueEntries; ++j) {
-    CatalogEntry& e = Entries()[j];
+    const CatalogEntry& e = Entries()[j];
     if (e.IsEnd()) break;
-    if (e.IsDeleted()) continue;
-    const uint16_t first = e.FirstLogicalSector();
-    if (first != next) {
-      MoveSectors(first, next, e.sectorCount);
-      if (TrdosStatus() != status::kSuccess) {
-        Recount();
-        internal::MarkDirty();
-        return;
-      }
+    if (!e.IsLive()) continue;
+    if (e.FirstLogicalSector() != next && !MoveFile(d, j, next)) {
+      const uint8_t failure = TrdosStatus();
+      FiguresOfTheMoment(d);
+      internal::MarkDirty();
+      internal::SetStatus(failure);
+      return;
     }
-    if (slot != j) {
-      Entries()[slot] = e;
-      e.head.name[0] = static_cast<char>(kDeleted);
-    }
-    Entries()[slot].SetFirstLogicalSector(next);
-    next = static_cast<uint16_t>(next + Entries()[slot].sectorCount);
-    ++slot;
+    next = static_cast<uint16_t>(next + Entries()[j].sectorCount);
   }
-
-  // The new end marker and everything after it: nothing of the old
-  // entries lingers behind it.
-  std::memset(Entries() + slot, 0, (kCatalogueEntries - slot) * sizeof(CatalogEntry));
-  DiskInfo& info = internal::CachedInfo();
-  info.SetFirstFree(next);
-  info.fileCount = slot;
-  info.deletedCount = 0;
-  info.freeSectors.Set(static_cast<uint16_t>(capacity - next));
+  Pack(d, next);
   internal::MarkDirty();
   internal::SetStatus(status::kSuccess);
 }

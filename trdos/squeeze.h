@@ -3,35 +3,59 @@
 // the front of the catalogue and rebuilds the free-space figures.
 //
 // It works on the catalogue cache between a ReadCatalogue and a
-// CloseCatalogue, and writes only file data; the caller writes the
-// catalogue with CloseCatalogue(true).
+// CloseCatalogue; the caller writes the packed catalogue with
+// CloseCatalogue(true).
 //
 // Before it moves anything it checks the layout: the live entries must lie
 // in catalogue order without overlapping, the first at logical sector 16 or
-// later, each ending within the disk. Otherwise status 14 and nothing
-// changes (the caller closes with CloseCatalogue(false)).
+// later, each ending within the disk, and the catalogue must have been read
+// whole (no sector skipped at the sector error prompt). Otherwise status 14
+// and nothing changes (the caller closes with CloseCatalogue(false)). A live
+// entry that repeats an earlier one byte for byte, as a broken write of a
+// squeeze's catalogue leaves it, is one file: the repeat is dropped.
 //
-// Files move in catalogue order, each at most once and always down, so no
-// sector is written before it has been read. After each completed move the
-// cache describes the disk: the moved file in its new slot at its new
-// place, its old slot marked deleted, the files not yet reached at their
-// old places. When a transfer fails (status 9, 11, 21 or 23 in TrdosStatus)
-// the squeeze stops there with the cache in that state, its counts of
-// entries and deleted entries recounted and CatalogueDirty set; only the
-// file whose move broke off may be damaged. The caller should then still
-// write the catalogue with CloseCatalogue(true): the catalogue on the disk
-// no longer matches the data, and the cache does. On success the entries
-// from the new end marker to slot 127 are all zero, deletedCount is 0 and
-// the free run begins right after the last file.
+// So that no sudden end can leave a catalogue that names sectors holding
+// another file's data, the catalogue on the disk names a complete copy of
+// every live file at every moment:
+//  - Files move in catalogue order, each at most once and always down, and
+//    keep their slots while they move; the slots are packed only at the
+//    end, so every catalogue written meanwhile changes entries in place.
+//  - Before a move writes sectors that the disk's catalogue still counts as
+//    another live file's (a file moved since it was last written, at its
+//    old place), the catalogue is written.
+//  - A file whose new place overlaps its old one is copied first to the
+//    free space past the last file when the disk has room for it, named
+//    there in the slot of the end marker (or in its own, when it is the
+//    last live file), and moved down from there. Without such room it is
+//    moved in place, after a verify of all its sectors, and the catalogue is
+//    written right after it: only that file can be lost to a sudden end.
+// Every sector of a file is read before the first is written to its new
+// place, so a source that cannot be read stops the squeeze before anything
+// of that file changes; SqueezeStoppedOn then names the file.
+//
+// When a transfer fails (status 9, 11, 21 or 23 in TrdosStatus) the squeeze
+// stops there with a cache that describes the disk: the files moved so far
+// at their new places in their own slots, the others where they were, the
+// counts recounted and a first free position past every live file, and
+// CatalogueDirty set. The caller should then still write it with
+// CloseCatalogue(true). On success the entries from the new end marker to
+// slot 127 are all zero, deletedCount is 0 and the free run begins right
+// after the last file.
 #pragma once
 
 #include <cstdint>
+
+#include "trdos/disk_layout.h"
 
 namespace trdos {
 
 // Status 0, 21 with no catalogue or no disk kind, 14 for a layout it cannot
 // trust, else the failing transfer's.
 void Squeeze();
+
+// After a squeeze that stopped because the sectors of a file could not be
+// read: that file's name, type, start and length. False otherwise.
+bool SqueezeStoppedOn(EntryHead& head);
 
 // Copies count sectors from source to destination (logical sectors of
 // CurrentDrive) in chunks of at most 16 through TransferBuffer; stops at the

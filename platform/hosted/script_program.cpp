@@ -88,8 +88,8 @@ class Stage {
         return image.path;
       }
       if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = "disk image " + image.path + " is in use by " + LockHolder(fd);
         close(fd);
-        error = "disk image " + image.path + " is in use by another program";
         return "";
       }
       s.lock = fd;

@@ -503,13 +503,16 @@ TEST(PlvfileEndToEnd, AnImageInUseOrWriteProtectedIsNotChanged) {
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     const Ran ran = f.Run({"rm", "d.trd", "BOOT.B"});
     EXPECT_EQ(ran.code, 1);
-    EXPECT_EQ(ran.err, "plvfile: disk image d.trd is in use by another program\n");
+    // The lock table names the holder: this test program.
+    EXPECT_EQ(ran.err, "plvfile: disk image d.trd is in use by plovex_tests (process " +
+                           std::to_string(getpid()) + ")\n");
     close(fd);
   }
   chmod(f.Path("d.trd").c_str(), 0444);
   Ran ran = f.Run({"rm", "d.trd", "BOOT.B"});
   EXPECT_EQ(ran.code, 1);
-  EXPECT_EQ(ran.err, "plvfile: d.trd: BOOT.B: sector 0: Floppy write protected\n");
+  // The information sector is the first of the catalogue to be written.
+  EXPECT_EQ(ran.err, "plvfile: d.trd: BOOT.B: sector 8: Floppy write protected\n");
   // Reading it is still fine, by several at once.
   const int fd = open(f.Path("d.trd").c_str(), O_RDONLY);
   ASSERT_EQ(flock(fd, LOCK_SH | LOCK_NB), 0);

@@ -100,6 +100,33 @@ TEST(Floppy, ReadsSectorsFiveToSixteenInOneCommand) {
   EXPECT_EQ(ResultBytes()[3], 4);  // the controller reports the next cylinder
 }
 
+// After a reset the controller holds a status for each of the four drive
+// positions; a recalibrate on drive 2 or 3 must be sensed as its own, not as
+// the status another drive's position left, and the seek after it must not
+// start while the recalibrate is still unsensed (the rig's check at its end).
+TEST(Floppy, DrivesTwoAndThreeAfterAReset) {
+  MachineConfig config = TwoDrives();
+  config.floppies[2] = FloppyDriveConfig{FloppyType::k1440K, ""};
+  config.floppies[3] = FloppyDriveConfig{FloppyType::k1440K, ""};
+  for (const uint8_t drive : {uint8_t{2}, uint8_t{3}}) {
+    SCOPED_TRACE(int(drive));
+    LayerRig rig(config);
+    rig.InsertDisk(drive);
+    ASSERT_EQ(ResetController(2), status::kSuccess);
+    EXPECT_EQ(ResultBytes()[0], 0xC0);
+    uint8_t done = 0;
+    EXPECT_EQ(ReadSectors(drive, 3, 0, 5, 2, kBuffer, done), status::kSuccess);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(rig.Buffer()[0], 5);
+    // A recalibrate that cannot find track 0 fails as a recalibrate.
+    ResetController(2);
+    rig.fs().Drive(drive)->SetTrack0SensorBroken(true);
+    const size_t seeks = rig.CountCommands(Opcode::Seek);
+    EXPECT_EQ(ReadSectors(drive, 3, 0, 5, 2, kBuffer, done), status::kSeekFailure);
+    EXPECT_EQ(rig.CountCommands(Opcode::Seek), seeks);
+  }
+}
+
 TEST(Floppy, CrcErrorInTheSecondOfThreeSectors) {
   LayerRig rig;
   rig.InsertDisk(0)->SetFaults(3, 0, 6, SectorFaults::BadDataCrc());

@@ -90,7 +90,8 @@ TEST(PlvfileFaults, ASectorFaultIsToldWithItsSector) {
       {{"get", "d.trd", "GAME.C", "game.bin"},
        "plvfile: d.trd: GAME.C: sector 20: CRC read error\n"},
       {{"get", "d.trd", "GAME.C", "-"}, "plvfile: d.trd: GAME.C: sector 20: CRC read error\n"},
-      {{"squeeze", "d.trd"}, "plvfile: d.trd: sector 20: CRC read error\n"},
+      // The squeeze names the file it could not read, which is where it was.
+      {{"squeeze", "d.trd"}, "plvfile: d.trd: GAME.C: sector 20: CRC read error\n"},
       {{"convert", "d.trd", "d.scl"}, "plvfile: d.trd: GAME.C: sector 20: CRC read error\n"},
   };
   for (const Case& c : cases) {
@@ -121,6 +122,31 @@ TEST(PlvfileFaults, CheckTellsEveryBadSectorAndGoesOn) {
             "d.trd: the disk information counts 7 free sectors, from sector 38 to the end of the "
             "disk there are 2522\n");
   EXPECT_EQ(run.Err(), "");
+}
+
+// What a copy's catalogue write that broke off leaves (the information
+// sector, written first, counts the new file; its entry never came): check
+// finds the space lost and the count, and a squeeze takes the space back.
+TEST(PlvfileFaults, CheckFindsWhatABrokenCatalogueWriteLeavesAndTheSqueezeReclaimsIt) {
+  TrdImage image = TwoFiles();
+  image.SetFreeFrom(38 + 8);
+  image.Info().fileCount = 3;
+  {
+    InProcess run(image, {"check", "d.trd"});
+    EXPECT_EQ(run.Run(), 1);
+    EXPECT_EQ(run.Out(),
+              "d.trd: the disk information counts 3 files, the catalogue has 2 before its end\n"
+              "d.trd: the free run begins at sector 46, not at 38 where the last file ends\n");
+  }
+  InProcess squeeze(image, {"squeeze", "d.trd"});
+  EXPECT_EQ(squeeze.Run(), 0);
+  TrdImage squeezed;
+  squeezed.Bytes() = ReadFileBytes(squeeze.dir().Path("d.trd"));
+  InProcess check(squeezed, {"check", "d.trd"});
+  EXPECT_EQ(check.Run(), 0);
+  EXPECT_EQ(check.Out(), "");
+  EXPECT_EQ(squeezed.Info().FirstFreeLogicalSector(), 38);
+  EXPECT_EQ(squeezed.Info().fileCount, 2);
 }
 
 TEST(PlvfileFaults, PcFileFaultsAreToldWithTheFile) {

@@ -349,41 +349,6 @@ TEST(CopyToTrDos, AbortAtTheSectorPromptEndsTheProgramWithTheCatalogueAsItWas) {
   EXPECT_EQ(t.Image(), t.before);
 }
 
-// Runs `act` once, as soon as the controller has read something: after the
-// command's catalogue read, before its first write. It looks every 50 µs
-// of virtual time; the waits of a transfer take longer than that.
-class AfterTheFirstRead {
- public:
-  AfterTheFirstRead(hosted::Machine& machine, std::function<void()> act)
-      : state_(std::make_shared<State>(State{machine, std::move(act)})) {
-    machine.Floppy().ClearLogs();
-    Schedule(state_);
-  }
-  ~AfterTheFirstRead() { state_->done = true; }
-
- private:
-  struct State {
-    hosted::Machine& machine;
-    std::function<void()> act;
-    bool done = false;
-  };
-  static void Schedule(const std::shared_ptr<State>& s) {
-    s->machine.Time().ScheduleAt(s->machine.Time().Now() + 50 * hosted::kMicro, [s] {
-      if (s->done) return;
-      for (const hosted::CommandRecord& c : s->machine.Floppy().Commands()) {
-        if (c.params.opcode == hosted::Opcode::ReadData && !c.result.empty()) {
-          s->act();
-          s->done = true;
-          return;
-        }
-      }
-      Schedule(s);
-    });
-  }
-
-  std::shared_ptr<State> state_;
-};
-
 TEST(CopyToTrDos, AnImageReplacedDuringTheCopyGetsNothingOfIt) {
   TrdImage other;
   other.Add("OTHER", 'B', 3);
@@ -393,7 +358,7 @@ TEST(CopyToTrDos, AnImageReplacedDuringTheCopyGetsNothingOfIt) {
     const std::string path = t.run.ImagePath();
     std::filesystem::create_hard_link(path, path + ".read");
     t.Copy(Mode::Transparent);
-    AfterTheFirstRead hook(t.run.machine(), [&] {
+    AfterTheNextRead hook(t.run.machine(), [&] {
       if (move) {
         other.Save(path + ".new");
         std::filesystem::rename(path + ".new", path);

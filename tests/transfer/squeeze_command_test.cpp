@@ -105,15 +105,25 @@ TEST(SqueezeDisk, AFailurePartWayWritesTheCatalogueAsFarAsItGot) {
   EXPECT_EQ(run.Text(8, 20, 41), "\xC9" + std::string(39, '\xCD') + "\xBB");
   EXPECT_EQ(run.Text(9, 21, 39), PaddedTo(std::string(7, ' ') + " Will be patient as while", 39));
   run.h().Press('F');
-  EXPECT_FALSE(Shows(run, "Will be patient"));
+  // The file that could not be read is named; nothing of it has moved.
+  EXPECT_EQ(run.Text(11, 23, 34), PaddedTo("  Squeeze stopped: can not read", 34));
+  EXPECT_EQ(run.Text(12, 23, 34), PaddedTo("              E<C>", 34));
+  EXPECT_EQ(run.Text(13, 23, 34), PaddedTo("    The file is where it was", 34));
 
   const std::vector<uint8_t> disk = Image(run);
-  const trdos_test::DiskReport report = trdos_test::CheckDisk(disk, g.tags, "E");
+  const trdos_test::DiskReport report = trdos_test::CheckDisk(disk, g.tags);
   EXPECT_TRUE(report.problems.empty()) << trdos_test::Problems(report);
   EXPECT_EQ(report.live, (std::vector<std::string>{"A", "C", "E"}));
-  EXPECT_EQ(EntryOf(disk, 1).FirstLogicalSector(), 26);  // C moved and recorded
-  // The panel shows that catalogue.
+  EXPECT_EQ(EntryOf(disk, 2).FirstLogicalSector(), 26);  // C moved and recorded
+  EXPECT_EQ(EntryOf(disk, 4).FirstLogicalSector(), 54);  // E where it was
+
+  // Any key takes the box away; the panel then shows that catalogue, read
+  // again from the disk.
+  run.h().Press(' ');
+  EXPECT_FALSE(Shows(run, "Squeeze stopped"));
+  EXPECT_FALSE(Shows(run, "Will be patient"));
   EXPECT_EQ(run.Text(3, 47, 32), TrDosLine("C", 'C', 20 * 256 - 7, 0x6002));
+  EXPECT_EQ(run.Text(4, 47, 32), TrDosLine("E", 'C', 40 * 256 - 7, 0x6004));
   EXPECT_EQ(run.Text(22, 47, 32), PaddedTo("Free sec: 2466; Del files: 2", 32));
 }
 

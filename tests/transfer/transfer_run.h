@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,5 +126,43 @@ inline bool Shows(PlovexRun& run, const std::string& text) {
   }
   return false;
 }
+
+// Runs `act` once the controller has finished a READ DATA command given
+// after this was made: after a command's catalogue read, before its first
+// write. It looks every 50 µs of virtual time; the waits of a transfer take
+// longer than that. The controller's logs are left as they are, so the
+// protocol judge still sees everything.
+class AfterTheNextRead {
+ public:
+  AfterTheNextRead(hosted::Machine& machine, std::function<void()> act)
+      : state_(std::make_shared<State>(
+            State{machine, std::move(act), machine.Floppy().Commands().size(), false})) {
+    Schedule(state_);
+  }
+  ~AfterTheNextRead() { state_->done = true; }
+
+ private:
+  struct State {
+    hosted::Machine& machine;
+    std::function<void()> act;
+    size_t from;
+    bool done;
+  };
+  static void Schedule(const std::shared_ptr<State>& s) {
+    s->machine.Time().ScheduleAt(s->machine.Time().Now() + 50 * hosted::kMicro, [s] {
+      if (s->done) return;
+      const auto& commands = s->machine.Floppy().Commands();
+      for (size_t i = s->from; i < commands.size(); ++i) {
+        if (commands[i].params.opcode == hosted::Opcode::ReadData && !commands[i].result.empty()) {
+          s->act();
+          s->done = true;
+          return;
+        }
+      }
+      Schedule(s);
+    });
+  }
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace transfer_test

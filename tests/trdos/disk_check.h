@@ -1,13 +1,14 @@
 // Reads the catalogue of an image back and checks that it describes what is
-// on the disk: counts that agree with the entries, live files in catalogue
-// order without overlap and within the disk, and every live file holding
-// its own data (the pattern of the fixture it was made with).
+// on the disk: the shared judge of images (support/image_check.h) finds it
+// settled, and every live file holds its own data (the pattern of the
+// fixture it was made with).
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/image_check.h"
 #include "trd_fixture.h"
 
 namespace trdos_test {
@@ -29,43 +30,22 @@ inline std::string Trimmed(const char* name) {
 inline DiskReport CheckDisk(const std::vector<uint8_t>& image,
                             const std::map<std::string, uint8_t>& tags,
                             const std::string& damaged = "") {
+  const test_support::ImageReport judged = test_support::CheckImage(image);
   DiskReport report;
-  const auto* entries = reinterpret_cast<const trdos::CatalogEntry*>(image.data());
-  const auto& info = *reinterpret_cast<const trdos::DiskInfo*>(
-      image.data() + trdos::kInfoSector * 256 + trdos::kDiskInfoOffset);
-  const uint16_t capacity = CapacityOfType(info.diskType);
-  auto problem = [&](const std::string& text) { report.problems.push_back(text); };
-
-  uint8_t deleted = 0;
-  uint32_t end = trdos::kFirstFileSector;
-  uint8_t slot = 0;
-  for (; slot < trdos::kCatalogueEntries && !entries[slot].IsEnd(); ++slot) {
-    const trdos::CatalogEntry& e = entries[slot];
-    if (e.IsDeleted()) {
-      ++deleted;
-      continue;
-    }
-    const std::string name = Trimmed(e.head.name);
+  report.endSlot = judged.endSlot;
+  report.problems = judged.problems;
+  report.problems.insert(report.problems.end(), judged.slack.begin(), judged.slack.end());
+  for (const test_support::ImageFile& f : judged.files) {
+    const std::string name = Trimmed(f.entry.head.name);
     report.live.push_back(name);
-    const uint16_t first = e.FirstLogicalSector();
-    if (e.firstSector >= 16) problem(name + ": first sector out of its track");
-    if (first < end) problem(name + ": overlaps the file before it");
-    end = first + e.sectorCount;
-    if (end > capacity) problem(name + ": runs past the disk");
     const auto tag = tags.find(name);
     if (tag == tags.end()) {
-      problem(name + ": not a file of the fixture");
-    } else if (name != damaged && end <= capacity &&
-               Sectors(image, first, e.sectorCount) != Pattern(tag->second, e.sectorCount)) {
-      problem(name + ": data not found at sector " + std::to_string(first));
+      report.problems.push_back(name + ": not a file of the fixture");
+    } else if (name != damaged && f.data != Pattern(tag->second, f.entry.sectorCount)) {
+      report.problems.push_back(name + ": data not found at sector " +
+                                std::to_string(f.entry.FirstLogicalSector()));
     }
   }
-  report.endSlot = slot;
-  if (info.fileCount != slot) problem("fileCount " + std::to_string(info.fileCount));
-  if (info.deletedCount != deleted) problem("deletedCount " + std::to_string(info.deletedCount));
-  const uint16_t firstFree = info.FirstFreeLogicalSector();
-  if (firstFree < end) problem("free run starts inside a file");
-  if (info.freeSectors.Get() != capacity - firstFree) problem("freeSectors disagree");
   return report;
 }
 

@@ -16,7 +16,9 @@
 #include "platform/hosted/harness.h"
 #include "platform/hosted/terminal/display.h"
 #include "platform/memory.h"
+#include "support/image_check.h"
 #include "trd_fixture.h"
+#include "trdos/file_operations.h"
 #include "trdos/squeeze.h"
 #include "trdos/trdos.h"
 #include "trdos_session.h"
@@ -215,9 +217,6 @@ TEST_F(SectorError, BufferAcrossA64KBoundaryFailsWithoutAPrompt) {
   EXPECT_FALSE(floppy::HandlerInstalled());
 }
 
-// A squeeze that breaks off leaves a cache that, once written, describes
-// the disk: the moves done at their new places, the files not yet reached
-// at their old ones; only the file whose move broke off may be damaged.
 TEST_F(SectorError, IgnoredInformationSectorFailsTheIdentityTest) {
   hosted::Harness& h = Machine();
   // The first read of the catalogue went well; the information sector then
@@ -236,6 +235,83 @@ TEST_F(SectorError, IgnoredInformationSectorFailsTheIdentityTest) {
   EXPECT_FALSE(loaded);
 }
 
+// A catalogue write that breaks off at an entry sector, answered Fail or
+// Ignore: the information sector, which moves the first free position past
+// the new file, is on the disk first, so the worst left is space that no
+// entry names; the write counts as failed, and the cache shows what the
+// disk now holds.
+TEST_F(SectorError, CatalogueWriteThatBreaksOffLosesSpaceNeverAFile) {
+  for (const char answer : {'F', 'I'}) {
+    SCOPED_TRACE(answer);
+    image_ = TrdImage();
+    image_.Add("OLD", 'C', 4);
+    hosted::Harness& h = Machine();
+    static uint8_t closeStatus;
+    static bool dirty;
+    static trdos::DiskInfo cachedInfo;
+    static trdos::EntryHead cachedEntry;
+    Run([this] {
+      const uint16_t index = trdos::CreateEntry('C', "NEW");
+      std::memset(trdos::TransferBuffer(), 0x5A, 2048);
+      trdos::WriteFileData(static_cast<uint8_t>(index), 0, 2048, trdos::TransferBuffer());
+      ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+      Fault(0, Missing());  // catalogue sector 0: entries 0-15
+      trdos::CloseCatalogue(true);
+      closeStatus = trdos::TrdosStatus();
+      dirty = trdos::CatalogueDirty();
+      trdos::GetDiskInfo(cachedInfo);
+      trdos::GetEntry(1, cachedEntry);
+    });
+    ASSERT_FALSE(h.Ended()) << "no prompt";
+    h.Press(static_cast<uint8_t>(answer));
+    ASSERT_TRUE(h.Ended());
+    EXPECT_EQ(closeStatus, status::kFailed);
+    EXPECT_TRUE(dirty);
+    EXPECT_EQ(cachedInfo.FirstFreeLogicalSector(), 16 + 4 + 8);
+    EXPECT_EQ(cachedEntry.name[0], 0);
+
+    const std::vector<uint8_t> disk = ReadImage(path_);
+    const test_support::ImageReport report = test_support::CheckImage(disk);
+    EXPECT_TRUE(report.problems.empty()) << report.Text();
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files[0].key, "OLD.C");
+    EXPECT_EQ(report.slack.size(), 2u) << report.Text();  // the file count and 8 sectors lost
+    harness_.reset();
+  }
+}
+
+// A catalogue read whose entry sector was skipped with Ignore holds end
+// markers for the entries it could not read: it is never written back, and
+// the squeeze does not rebuild the disk from it.
+TEST_F(SectorError, CatalogueReadWithASkippedSectorIsNeverWrittenBack) {
+  for (int i = 0; i < 20; ++i) image_.Add(NumberedName("F", i).c_str(), 'C', 1, i == 3);
+  hosted::Harness& h = Machine();
+  Fault(1, BadCrc());  // entries 16-31
+  static bool loaded;
+  static uint8_t squeezeStatus;
+  static uint8_t closeStatus;
+  Run([] {
+    loaded = trdos::CatalogueLoaded();
+    trdos::Squeeze();
+    squeezeStatus = trdos::TrdosStatus();
+    trdos::CreateEntry('C', "NEW");
+    trdos::CloseCatalogue(true);
+    closeStatus = trdos::TrdosStatus();
+  });
+  ASSERT_FALSE(h.Ended()) << "no prompt";
+  h.Press('I');
+  ASSERT_TRUE(h.Ended());
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(squeezeStatus, status::kNotTrdosDisk);
+  EXPECT_EQ(closeStatus, status::kNotTrdosDisk);
+  EXPECT_EQ(ReadImage(path_), image_.Bytes());
+}
+
+// A squeeze that breaks off leaves a cache that, once written, describes
+// the disk: the moves done at their new places, the files not yet reached
+// at their old ones. The file whose sectors could not be read is named, and
+// nothing of it has changed: every sector of a file is read before any is
+// written to its new place.
 TEST_F(SectorError, SqueezeThatFailsPartWayLeavesAConsistentDisk) {
   image_ = TrdImage();
   std::map<std::string, uint8_t> tags;
@@ -251,12 +327,15 @@ TEST_F(SectorError, SqueezeThatFailsPartWayLeavesAConsistentDisk) {
   // E lies at 54-93 and moves to 46; its second chunk reads from 70 on.
   Fault(75, BadCrc());
   static bool dirty;
+  static bool named;
+  static trdos::EntryHead unreadable;
   static uint8_t closeStatus;
   static trdos::CatalogEntry slots[6];
   Run([] {
     trdos::Squeeze();
     g_status = trdos::TrdosStatus();
     dirty = trdos::CatalogueDirty();
+    named = trdos::SqueezeStoppedOn(unreadable);
     for (uint8_t i = 0; i < 6; ++i) {
       trdos::EntryHead head{};
       trdos::GetEntry(i, head);
@@ -271,17 +350,20 @@ TEST_F(SectorError, SqueezeThatFailsPartWayLeavesAConsistentDisk) {
   ASSERT_TRUE(h.Ended());
   EXPECT_EQ(g_status, status::kFailed);
   EXPECT_TRUE(dirty);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(std::string(unreadable.name, 8), "E       ");
   EXPECT_EQ(closeStatus, status::kSuccess);
-  EXPECT_EQ(slots[1].head.name[0], 'C');
-  EXPECT_EQ(slots[2].head.name[0], 1);
+  // The files keep their slots until the squeeze packs them at its end.
+  EXPECT_EQ(slots[1].head.name[0], 1);
+  EXPECT_EQ(slots[2].head.name[0], 'C');
   EXPECT_EQ(slots[4].head.name[0], 'E');
 
   const std::vector<uint8_t> disk = ReadImage(path_);
-  const DiskReport report = CheckDisk(disk, tags, "E");
+  const DiskReport report = CheckDisk(disk, tags);
   EXPECT_TRUE(report.problems.empty()) << Problems(report);
   EXPECT_EQ(report.live, (std::vector<std::string>{"A", "C", "E", "F"}));
   const auto* entries = reinterpret_cast<const trdos::CatalogEntry*>(disk.data());
-  EXPECT_EQ(entries[1].FirstLogicalSector(), 26);  // C moved
+  EXPECT_EQ(entries[2].FirstLogicalSector(), 26);  // C moved
   EXPECT_EQ(entries[4].FirstLogicalSector(), 54);  // E where it was
   EXPECT_EQ(entries[5].FirstLogicalSector(), 94);  // F not reached
   const auto& info = *reinterpret_cast<const trdos::DiskInfo*>(disk.data() + 8 * 256 + 0xE1);

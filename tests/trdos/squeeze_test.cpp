@@ -127,55 +127,75 @@ TEST(Squeeze, PacksEveryLayout) {
   }
 }
 
-TEST(Squeeze, DeletedFileBetweenTwoLiveOnesMovesTheSecondDown) {
-  std::map<std::string, uint8_t> tags;
-  TrdImage image = Build({{"A", 10}, {"B", 5, true}, {"C", 20}}, tags);
-  TrdosSession session(image);
-  trdos::ReadCatalogue(0);
-  session.Floppy().ClearLogs();
-  trdos::Squeeze();
-  ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
-  // C, logical sectors 31-50, moves to 26-45 in two chunks: 16 sectors,
-  // then 4, each read and written in one command per track side.
-  struct Command {
-    hosted::Opcode opcode;
-    uint8_t cylinder;
-    uint8_t head;
-    uint8_t sector;
-  };
-  const Command expected[] = {
-      {hosted::Opcode::ReadData, 0, 1, 16},  {hosted::Opcode::ReadData, 1, 0, 1},
-      {hosted::Opcode::WriteData, 0, 1, 11}, {hosted::Opcode::WriteData, 1, 0, 1},
-      {hosted::Opcode::ReadData, 1, 0, 16},  {hosted::Opcode::ReadData, 1, 1, 1},
-      {hosted::Opcode::WriteData, 1, 0, 11},
-  };
-  const auto commands = session.DataCommands();
-  ASSERT_EQ(commands.size(), std::size(expected));
-  for (size_t i = 0; i < commands.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(commands[i].params.opcode, expected[i].opcode);
-    EXPECT_EQ(commands[i].params.id.c, expected[i].cylinder);
-    EXPECT_EQ(commands[i].params.head, expected[i].head);
-    EXPECT_EQ(commands[i].params.id.r, expected[i].sector);
+// The logical sector a READ DATA or WRITE DATA command began at, on a
+// two-sided disk, with W for a write.
+std::vector<std::string> CommandsAsSectors(const std::vector<hosted::CommandRecord>& commands) {
+  std::vector<std::string> out;
+  for (const hosted::CommandRecord& c : commands) {
+    const int sector = c.params.id.c * 32 + c.params.head * 16 + c.params.id.r - 1;
+    // A char first, not a one-char string: GCC 12 warns of the latter
+    // falsely in the Release build.
+    std::string text(1, c.params.opcode == hosted::Opcode::WriteData ? 'W' : 'R');
+    text += std::to_string(sector);
+    out.push_back(text);
   }
-  trdos::EntryHead head{};
-  trdos::GetEntry(1, head);
-  EXPECT_EQ(head.name[0], 'C');
-  trdos::GetEntry(2, head);
-  EXPECT_EQ(head.name[0], 0);
-  trdos::DiskInfo info{};
-  trdos::GetDiskInfo(info);
-  EXPECT_EQ(info.firstFreeTrack, 2);
-  EXPECT_EQ(info.firstFreeSector, 14);
-  EXPECT_EQ(info.fileCount, 2);
-  EXPECT_EQ(info.freeSectors.Get(), 2514);
-  EXPECT_EQ(info.deletedCount, 0);
-  trdos::CloseCatalogue(true);
-  const std::vector<uint8_t> disk = session.Image();
-  const auto* entries = reinterpret_cast<const trdos::CatalogEntry*>(disk.data());
-  EXPECT_EQ(entries[1].firstTrack, 1);
-  EXPECT_EQ(entries[1].firstSector, 10);
-  EXPECT_EQ(Sectors(disk, 26, 20), Pattern(tags["C"], 20));
+  return out;
+}
+
+// C, logical sectors 31-50, moves to 26-45, which overlaps its old place.
+// With room past the last file it goes there first (51-70), is named there
+// (information sector first, its first free position rising, then the
+// entries), and comes down from there; without room it is verified whole,
+// moved in place, and its new place is written at once. Chunks of at most
+// 16 sectors end where the source's track sides end, so each is read in one
+// command and written in one per track side.
+TEST(Squeeze, DeletedFileBetweenTwoLiveOnesMovesTheSecondDown) {
+  struct Case {
+    const char* what;
+    bool room;
+    std::vector<std::string> commands;
+  };
+  const Case cases[] = {
+      {"room past the last file",
+       true,
+       {"R31", "W51", "R32", "W52", "W64", "R48", "W68", "W8", "W0", "R51", "W26", "W32", "R64",
+        "W39"}},
+      {"a disk full behind it",
+       false,
+       {"R31", "R32", "R48", "R31", "W26", "R32", "W27", "W32", "R48", "W43", "W0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, uint8_t> tags;
+    std::vector<FileSpec> files = {{"A", 10}, {"B", 5, true}, {"C", 20}};
+    if (!c.room) files.push_back({"FULL", 255, true});
+    TrdImage image = Build(files, tags);
+    if (!c.room) image.SetFreeFrom(image.Capacity());
+    TrdosSession session(image);
+    trdos::ReadCatalogue(0);
+    session.Floppy().ClearLogs();
+    trdos::Squeeze();
+    ASSERT_EQ(trdos::TrdosStatus(), status::kSuccess);
+    EXPECT_EQ(CommandsAsSectors(session.DataCommands()), c.commands);
+    trdos::EntryHead head{};
+    trdos::GetEntry(1, head);
+    EXPECT_EQ(head.name[0], 'C');
+    trdos::GetEntry(2, head);
+    EXPECT_EQ(head.name[0], 0);
+    trdos::DiskInfo info{};
+    trdos::GetDiskInfo(info);
+    EXPECT_EQ(info.firstFreeTrack, 2);
+    EXPECT_EQ(info.firstFreeSector, 14);
+    EXPECT_EQ(info.fileCount, 2);
+    EXPECT_EQ(info.freeSectors.Get(), 2514);
+    EXPECT_EQ(info.deletedCount, 0);
+    trdos::CloseCatalogue(true);
+    const std::vector<uint8_t> disk = session.Image();
+    const auto* entries = reinterpret_cast<const trdos::CatalogEntry*>(disk.data());
+    EXPECT_EQ(entries[1].firstTrack, 1);
+    EXPECT_EQ(entries[1].firstSector, 10);
+    EXPECT_EQ(Sectors(disk, 26, 20), Pattern(tags["C"], 20));
+  }
 }
 
 // Layouts the allocation rules never make: the squeeze refuses them before

@@ -125,6 +125,20 @@ class TrdImage {
   uint16_t next_ = trdos::kFirstFileSector;
 };
 
+// A 40-cylinder one-sided disk (640 sectors) with no room past its files:
+// GONE deleted at the front, BIG, SMALL, X deleted, LAST, and TAIL to the
+// last sector. A squeeze must move its files in place.
+inline TrdImage FullDisk() {
+  TrdImage image(0x19);
+  image.Add("GONE", 'C', 10, true);
+  image.Add("BIG", 'C', 250);
+  image.Add("SMALL", 'C', 4);
+  image.Add("X", 'C', 6, true);
+  image.Add("LAST", 'C', 200);
+  image.Add("TAIL", 'C', static_cast<uint8_t>(image.Capacity() - image.NextFree()));
+  return image;
+}
+
 // An image file's bytes.
 inline std::vector<uint8_t> ReadImage(const std::string& path) {
   return test_support::ReadFileBytes(path);

@@ -80,9 +80,18 @@ bool DiskMedium::StoreFailed() {
   return false;
 }
 
+void DiskMedium::CountWrite() {
+  if (writesLeft_) {
+    if (*writesLeft_ == 0) throw SuddenEnd{};
+    --*writesLeft_;
+  }
+  ++writes_;
+}
+
 bool DiskMedium::WriteSector(uint8_t cylinder, uint8_t head, size_t index, const uint8_t* bytes) {
   Track* track = FindTrack(cylinder, head);
   if (track == nullptr || index >= track->sectors.size()) return false;
+  CountWrite();
   Sector& s = track->sectors[index];
   std::memcpy(s.data.data(), bytes, s.data.size());
   s.faults.dataCrc = false;
@@ -92,6 +101,7 @@ bool DiskMedium::WriteSector(uint8_t cylinder, uint8_t head, size_t index, const
 }
 
 bool DiskMedium::Format(uint8_t cylinder, uint8_t head, Track track) {
+  CountWrite();
   if (damaged_.count(Key(cylinder, head)) != 0) {
     for (Sector& s : track.sectors) s.faults.dataCrc = true;
   }

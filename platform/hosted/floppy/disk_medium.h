@@ -71,6 +71,12 @@ struct SectorFaults {
   }
 };
 
+// Thrown when a medium reaches the end that DiskMedium::EndAfterWrites set:
+// the program stops where it stands, between two sectors, as a killed
+// process or a machine without power does. Tests catch it and look at the
+// disk.
+struct SuddenEnd {};
+
 struct Sector {
   SectorId id;
   std::vector<uint8_t> data;
@@ -147,16 +153,25 @@ class DiskMedium {
   void SetDamaged(uint8_t cylinder, uint8_t head) { damaged_.insert(Key(cylinder, head)); }
   // Every track as if written at another density.
   void SetRecording(const Recording& recording);
+  // A sudden end: the medium takes this many more writes (a sector each, a
+  // formatted track each) and throws SuddenEnd at the next, before it
+  // changes anything.
+  void EndAfterWrites(uint32_t writes) { writesLeft_ = writes; }
+  // The sector writes and track formats the medium has taken.
+  uint32_t Writes() const { return writes_; }
 
  private:
   static uint16_t Key(uint8_t cylinder, uint8_t head) {
     return static_cast<uint16_t>(cylinder * 2u + (head & 1u));
   }
   bool StoreFailed();
+  void CountWrite();
 
   std::map<uint16_t, Track> tracks_;
   std::set<uint16_t> damaged_;
   bool writeProtected_ = false;
+  std::optional<uint32_t> writesLeft_;
+  uint32_t writes_ = 0;
   std::unique_ptr<MediumStore> store_;
 };
 

@@ -7,6 +7,7 @@ namespace hosted {
 namespace {
 constexpr uint8_t kChannel = 2;
 constexpr uint8_t kStatusTc2 = 0x04;
+constexpr size_t kLogLimit = 64;
 
 // Writes one byte of a 16-bit register through the flip-flop.
 void WriteHalf(uint16_t& reg, bool high, uint8_t value) {
@@ -28,7 +29,21 @@ void Dma8237::Attach(PortBus& bus) {
   bus.MapRead(0x81, [this] { return page_; });
 }
 
+void Dma8237::NoteProgramming(const char* what) {
+  if (masked_) return;
+  ++errors_.programmedUnmasked;
+  if (errors_.log.size() < kLogLimit) {
+    errors_.log.push_back(std::string("DMA channel 2 ") + what + " written while unmasked");
+  }
+}
+
+void Dma8237::WritePage(uint8_t value) {
+  NoteProgramming("page");
+  page_ = value;
+}
+
 void Dma8237::WriteAddress(uint8_t value) {
+  NoteProgramming("address");
   // Writing programs the base and the current register together.
   WriteHalf(baseAddress_, flipFlop_, value);
   address_ = baseAddress_;
@@ -42,6 +57,7 @@ uint8_t Dma8237::ReadAddress() {
 }
 
 void Dma8237::WriteCount(uint8_t value) {
+  NoteProgramming("count");
   WriteHalf(baseCount_, flipFlop_, value);
   count_ = baseCount_;
   flipFlop_ = !flipFlop_;
@@ -67,6 +83,7 @@ void Dma8237::WriteSingleMask(uint8_t value) {
 
 void Dma8237::WriteMode(uint8_t value) {
   if ((value & 3) != kChannel) return;
+  NoteProgramming("mode");
   transfer_ = static_cast<Transfer>((value >> 2) & 3);
   autoInit_ = (value & 0x10) != 0;
   decrement_ = (value & 0x20) != 0;

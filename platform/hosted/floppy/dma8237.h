@@ -11,12 +11,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/hosted/pc/memory.h"
 
 namespace hosted {
 
 class PortBus;
+
+// What a faulty driver does wrong with the channel; a correct one leaves it
+// at 0. A channel is masked before it is programmed: a request that comes
+// while the registers are half written would move bytes to a wrong place.
+struct DmaProtocolErrors {
+  uint32_t programmedUnmasked = 0;  // mode, address, count or page written while unmasked
+  std::vector<std::string> log;
+
+  uint32_t Total() const { return programmedUnmasked; }
+};
 
 class Dma8237 {
  public:
@@ -40,7 +52,7 @@ class Dma8237 {
   void WriteSingleMask(uint8_t value);
   void WriteMode(uint8_t value);
   void ClearFlipFlop() { flipFlop_ = false; }
-  void WritePage(uint8_t value) { page_ = value; }
+  void WritePage(uint8_t value);
 
   // The device side of channel 2: a request is answered only while the
   // channel is unmasked and not in cascade mode.
@@ -59,6 +71,8 @@ class Dma8237 {
   uint8_t Page() const { return page_; }
   uint16_t CurrentAddress() const { return address_; }
   uint16_t CurrentCount() const { return count_; }
+  const DmaProtocolErrors& Errors() const { return errors_; }
+  void ClearLogs() { errors_ = DmaProtocolErrors{}; }
 
   // A fault: the channel stops answering after this many more bytes (a
   // bus hog, a broken DRQ line); Heal() takes it back.
@@ -71,6 +85,7 @@ class Dma8237 {
  private:
   // One answered cycle: moves the counters; true when it carried TC.
   bool Cycle(uint32_t& physical);
+  void NoteProgramming(const char* what);
 
   Memory& memory_;
   bool flipFlop_ = false;
@@ -87,6 +102,7 @@ class Dma8237 {
   bool tcReached_ = false;
   bool failing_ = false;
   uint32_t answersLeft_ = 0;
+  DmaProtocolErrors errors_;
 };
 
 }  // namespace hosted

@@ -18,6 +18,15 @@ constexpr Nanos kRqmRecovery = 4 * kMicro;
 // An 82077 gives up RECALIBRATE after this many step pulses.
 constexpr uint8_t kRecalibratePulses = 79;
 constexpr size_t kLogLimit = 64;
+// The command and DOR logs keep this many entries at most: a program that
+// runs for hours must not grow with every command it ever sent.
+constexpr size_t kHistoryLimit = 1 << 16;
+
+// Makes room for one more entry, dropping the older half when full.
+template <class Log>
+void MakeRoom(Log& log) {
+  if (log.size() >= kHistoryLimit) log.erase(log.begin(), log.begin() + kHistoryLimit / 2);
+}
 
 struct CommandShape {
   Opcode opcode;
@@ -81,6 +90,7 @@ void Fdc765::ClearLogs() {
 // --- the digital output register ---
 
 void Fdc765::WriteDigitalOutput(uint8_t value) {
+  MakeRoom(dorWrites_);
   dorWrites_.push_back(value);
   dor_ = value;
   for (uint8_t i = 0; i < 4; ++i) {
@@ -108,6 +118,7 @@ void Fdc765::EnterReset() {
   stalled_ = false;
   result_.clear();
   resultPos_ = 0;
+  resultInterrupts_ = false;
   senseDrive_ = -1;
   commandBytes_.clear();
   pendingValid_.fill(false);
@@ -144,6 +155,13 @@ void Fdc765::UpdateLine() {
     lineHigh_ = high;
     board_.InterruptController().SetLine(kIrq, high);
   }
+}
+
+bool Fdc765::InterruptDelivered() const {
+  // On the bus, and taken by the processor: the interrupt controller no
+  // longer holds the request.
+  return lineHigh_ &&
+         (board_.InterruptController().Requested() & static_cast<uint8_t>(1u << kIrq)) == 0;
 }
 
 // --- the main status register and the data register ---
@@ -217,6 +235,11 @@ uint8_t Fdc765::ReadData() {
   ByteMoved();
   const uint8_t v = result_[resultPos_];
   if (resultPos_ == 0) {
+    if (resultInterrupts_ && !InterruptDelivered()) {
+      Refuse(errors_.resultBeforeInterrupt,
+             "result of command " + Hex(commands_.empty() ? 0 : commands_.back().params.code) +
+                 " read before its interrupt reached the processor");
+    }
     SetInterrupt(false);  // the line drops with the first access
     if (senseDrive_ >= 0) driveBusy_ &= static_cast<uint8_t>(~(1u << senseDrive_));
   }
@@ -228,6 +251,7 @@ void Fdc765::EnterIdle() {
   phase_ = Phase::Idle;
   result_.clear();
   resultPos_ = 0;
+  resultInterrupts_ = false;
   senseDrive_ = -1;
 }
 
@@ -236,6 +260,7 @@ void Fdc765::EnterResult(std::vector<uint8_t> bytes, bool interrupt) {
   stalled_ = false;
   result_ = std::move(bytes);
   resultPos_ = 0;
+  resultInterrupts_ = interrupt;
   if (!commands_.empty()) {
     commands_.back().result = result_;
     commands_.back().finished = mechanics_.Now();
@@ -247,6 +272,14 @@ void Fdc765::EnterResult(std::vector<uint8_t> bytes, bool interrupt) {
 
 void Fdc765::BeginCommand(uint8_t code) {
   const CommandShape shape = ShapeOf(code);
+  // Only SENSE INTERRUPT STATUS may follow a seek or recalibrate that has
+  // not been sensed: it is what ends them.
+  if (driveBusy_ != 0 && shape.opcode != Opcode::SenseInterruptStatus) {
+    uint8_t drive = 0;
+    while ((driveBusy_ & (1u << drive)) == 0) ++drive;
+    Refuse(errors_.driveBusy, "command " + Hex(code) + " started while the seek of drive " +
+                                  std::to_string(drive) + " was not sensed");
+  }
   commandBytes_.assign(1, code);
   commandLength_ = shape.length;
   phase_ = Phase::Command;
@@ -293,6 +326,7 @@ void Fdc765::Decode() {
       break;
   }
   params_ = p;
+  MakeRoom(commands_);
   commands_.push_back(CommandRecord{b, p, board_.Time().Now(), 0, {}});
 }
 

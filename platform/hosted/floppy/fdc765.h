@@ -134,9 +134,19 @@ struct ProtocolErrors {
   uint32_t readRefused = 0;    // data read while RQM = 0 or DIO = 0: FFh
   uint32_t driveMismatch = 0;  // a command named another drive than the DOR selects
   uint32_t dmaDirection = 0;   // the DMA mode did not fit the transfer
+  // A command other than SENSE INTERRUPT STATUS started while a drive's
+  // seek or recalibrate had not been sensed (its drive-busy bit still set).
+  uint32_t driveBusy = 0;
+  // The first result byte of a command that interrupts at its result phase
+  // read before that interrupt reached the processor (still requested at
+  // the interrupt controller, or kept off the bus by DOR bit 3).
+  uint32_t resultBeforeInterrupt = 0;
   std::vector<std::string> log;
 
-  uint32_t Total() const { return writeRefused + readRefused + driveMismatch + dmaDirection; }
+  uint32_t Total() const {
+    return writeRefused + readRefused + driveMismatch + dmaDirection + driveBusy +
+           resultBeforeInterrupt;
+  }
 };
 
 class Fdc765 {
@@ -159,6 +169,7 @@ class Fdc765 {
   uint8_t RateCode() const { return rateCode_; }
   uint8_t PresentCylinder(uint8_t drive) const { return pcn_[drive & 3]; }
   bool InterruptOutput() const { return intOut_; }
+  // The latest commands and DOR writes (the last 65536 at least).
   const std::vector<CommandRecord>& Commands() const { return commands_; }
   const std::vector<uint8_t>& DorWrites() const { return dorWrites_; }
   const ProtocolErrors& Errors() const { return errors_; }
@@ -192,6 +203,7 @@ class Fdc765 {
   void EnterResult(std::vector<uint8_t> bytes, bool interrupt);
   void SetInterrupt(bool on);
   void UpdateLine();
+  bool InterruptDelivered() const;
   void BeginCommand(uint8_t code);
   void Decode();
   void Execute();
@@ -235,7 +247,8 @@ class Fdc765 {
   CommandParams params_;
   std::vector<uint8_t> result_;
   size_t resultPos_ = 0;
-  int senseDrive_ = -1;  // whose busy bit the current SENSE result clears
+  bool resultInterrupts_ = false;  // the result phase began with IRQ 6
+  int senseDrive_ = -1;            // whose busy bit the current SENSE result clears
 
   bool byteHoldoff_ = false;
   Nanos lastByteAt_ = 0;

@@ -7,6 +7,14 @@
 
 namespace hosted {
 
+namespace {
+ProtocolErrorSink g_protocolErrorSink = nullptr;
+}  // namespace
+
+void SetProtocolErrorSink(ProtocolErrorSink sink) {
+  g_protocolErrorSink = sink;
+}
+
 FloppySystem::FloppySystem(Board& board)
     : mechanics_(board.Time()), dma_(board.Mem()), fdc_(board, dma_, drives_, mechanics_) {
   const MachineConfig& config = board.Config();
@@ -23,7 +31,23 @@ FloppySystem::FloppySystem(Board& board)
   fdc_.Attach(board.Ports());
 }
 
-FloppySystem::~FloppySystem() = default;
+FloppySystem::~FloppySystem() {
+  if (g_protocolErrorSink == nullptr) return;
+  const std::string report = ProtocolReport();
+  if (!report.empty()) g_protocolErrorSink(report);
+}
+
+std::string FloppySystem::ProtocolReport() const {
+  std::string report;
+  auto add = [&](uint32_t count, const std::vector<std::string>& log, const char* part) {
+    if (count == 0) return;
+    report += std::string(part) + ": " + std::to_string(count) + " protocol errors\n";
+    for (const std::string& line : log) report += "  " + line + "\n";
+  };
+  add(fdc_.Errors().Total(), fdc_.Errors().log, "floppy controller");
+  add(dma_.Errors().Total(), dma_.Errors().log, "DMA controller");
+  return report;
+}
 
 bool FloppySystem::AnyMotorOn() const {
   return (fdc_.DigitalOutput() >> dor::kMotorShift) != 0;

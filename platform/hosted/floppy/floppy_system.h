@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/hosted/floppy/device_clock.h"
@@ -21,6 +22,12 @@
 namespace hosted {
 
 class Board;
+
+// The judge of the emulated floppy hardware: called when a floppy system
+// goes away with lines in its protocol-error logs, with the report. Tests
+// install one that fails the test; the programs have none.
+using ProtocolErrorSink = void (*)(const std::string& report);
+void SetProtocolErrorSink(ProtocolErrorSink sink);
 
 class FloppySystem {
  public:
@@ -52,7 +59,14 @@ class FloppySystem {
   const std::vector<uint8_t>& DorWrites() const { return fdc_.DorWrites(); }
   const std::vector<CommandRecord>& Commands() const { return fdc_.Commands(); }
   const ProtocolErrors& Errors() const { return fdc_.Errors(); }
-  void ClearLogs() { fdc_.ClearLogs(); }
+  const DmaProtocolErrors& DmaErrors() const { return dma_.Errors(); }
+  // Every line of both protocol-error logs; empty when the driver kept to
+  // the protocol.
+  std::string ProtocolReport() const;
+  void ClearLogs() {
+    fdc_.ClearLogs();
+    dma_.ClearLogs();
+  }
 
  private:
   DeviceClock mechanics_;

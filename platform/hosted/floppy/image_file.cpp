@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace hosted {
@@ -67,13 +70,42 @@ ImageFile OpenImageFile(const std::string& path, bool readOnly, const char* what
   if (flock(fd, (image.readOnly ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
     const std::string reason = Reason();
+    const std::string holder = busy ? LockHolder(fd) : "";
     close(fd);
-    throw std::runtime_error(busy ? name + " is in use by another program"
+    throw std::runtime_error(busy ? name + " is in use by " + holder
                                   : "cannot lock " + name + ": " + reason);
   }
   image.fd = fd;
   image.size = static_cast<uint64_t>(info.st_size);
   return image;
+}
+
+std::string LockHolder(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return "another program";
+  std::ifstream table("/proc/locks");
+  std::string line;
+  while (std::getline(table, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; a lock waited for
+    // has "->" after the number.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;
+    fields >> mode >> access >> pid >> file;
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (major != ::major(info.st_dev) || minor != ::minor(info.st_dev) || inode != info.st_ino) {
+      continue;
+    }
+    std::string name;
+    std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
+    if (name.empty()) name = "a program";
+    return name + " (process " + pid + ")";
+  }
+  return "another program";
 }
 
 void RefuseImageFile(ImageFile& file, const std::string& message) {

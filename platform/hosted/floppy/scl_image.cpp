@@ -69,9 +69,12 @@ class SclStore final : public MediumStore {
   // The file written anew by the store itself is no change of disk.
   bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
 
+  // The catalogue goes to the disk one sector at a time, in an order that
+  // keeps it safe after each (trdos/layer_state.h): the file follows every
+  // one of them.
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
-    if (cylinder != 0 || head != 0 || !IsInfoSector(sector.id)) return true;
+    if (cylinder != 0 || head != 0 || !IsCatalogueSector(sector.id)) return true;
     return WriteBack(medium);
   }
 
@@ -86,6 +89,9 @@ class SclStore final : public MediumStore {
 
  private:
   static bool IsInfoSector(const SectorId& id) { return id.r == kTrdInfoSector + 1 && id.n == 1; }
+  static bool IsCatalogueSector(const SectorId& id) {
+    return id.r >= 1 && id.r <= kTrdInfoSector + 1 && id.n == 1;
+  }
 
   // A logical sector as the disk holds it at double density; zeros where it
   // holds none.

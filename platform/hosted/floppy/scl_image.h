@@ -6,9 +6,10 @@
 // In a drive an SCL file is a TR-DOS disk of 80 cylinders and two sides on
 // which its files lie as on a fresh one: in the catalogue in their order,
 // their sectors one after the other from logical track 1, the rest free,
-// no deleted files, a label of blanks. Whenever the disk's information
-// sector is written (a changed catalogue reaches the disk), the file is
-// written anew from the live files of the catalogue (deleted files and the
+// no deleted files, a label of blanks. Whenever a sector of the disk's
+// catalogue is written (a changed catalogue reaches the disk, one sector
+// at a time), the file is written anew from the live files of the
+// catalogue (deleted files and the
 // label have no place in it), beside the old one and renamed over it, so
 // that it is always a whole SCL file. A catalogue that is no TR-DOS
 // catalogue leaves the file as it was. A missing or empty file is a blank,

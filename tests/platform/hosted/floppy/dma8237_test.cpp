@@ -78,12 +78,33 @@ TEST(Dma, MaskedOrCascadeChannelDoesNotAnswer) {
   EXPECT_TRUE(rig.dma().Answers());
   PortOut(0x0A, 0x06);
   EXPECT_FALSE(rig.dma().Answers());
-  PortOut(0x0A, 0x02);
   PortOut(0x0B, 0xC6);  // cascade
+  PortOut(0x0A, 0x02);
   EXPECT_FALSE(rig.dma().Answers());
-  PortOut(0x0A, 0x05);  // another channel's mask leaves channel 2 alone
+  PortOut(0x0A, 0x06);
   PortOut(0x0B, 0x46);
+  PortOut(0x0A, 0x02);
+  PortOut(0x0A, 0x05);  // another channel's mask leaves channel 2 alone
   EXPECT_TRUE(rig.dma().Answers());
+}
+
+TEST(Dma, ProgrammingAnUnmaskedChannelIsFlagged) {
+  DmaRig rig;
+  SetupDma(0x46, 0x1000, 8);  // masked first, as it should be
+  EXPECT_EQ(rig.dma().Errors().Total(), 0u);
+  // A driver that goes on without masking: each register write counts, the
+  // mask of another channel changes nothing.
+  PortOut(0x0A, 0x05);
+  PortOut(0x0B, 0x4A);
+  PortOut(0x0C, 0);
+  PortOut(0x04, 0);
+  PortOut(0x04, 0x20);
+  PortOut(0x81, 1);
+  PortOut(0x05, 0xFF);
+  PortOut(0x05, 0);
+  EXPECT_EQ(rig.dma().Errors().programmedUnmasked, 6u);
+  EXPECT_EQ(rig.dma().Errors().log.front(), "DMA channel 2 mode written while unmasked");
+  rig.machine.Floppy().ClearLogs();  // looked at: the judge at the end is not to see them
 }
 
 TEST(Dma, ReadFromMemoryFeedsTheDevice) {

@@ -323,6 +323,7 @@ TEST(FdcData, WrongDmaDirectionIsFlaggedAndDeliversNothing) {
   EXPECT_EQ(p.rig.Transfer(0x66, 0, 3, 0, 5, 16), (Bytes{0, 0, 0, 3, 0, 6, 1}));
   EXPECT_EQ(p.rig.machine.Mem().Read8(kBuffer), 0);
   EXPECT_EQ(p.rig.fdc().Errors().dmaDirection, 1u);
+  p.rig.floppy().ClearLogs();  // looked at: the judge at the end is not to see them
 }
 
 TEST(FdcData, GateOffOverrunsAndTheInterruptIsLost) {
@@ -332,6 +333,9 @@ TEST(FdcData, GateOffOverrunsAndTheInterruptIsLost) {
   const int irqs = g_floppyIrqs;
   EXPECT_EQ(p.rig.Transfer(0x66, 0, 3, 0, 5, 16), (Bytes{0x40, 0x10, 0, 3, 0, 5, 1}));
   EXPECT_EQ(g_floppyIrqs, irqs);
+  // The result was read although no interrupt could have told of it.
+  EXPECT_EQ(p.rig.fdc().Errors().resultBeforeInterrupt, 1u);
+  p.rig.floppy().ClearLogs();
 }
 
 TEST(FdcData, FaultThatClearsAfterTwoTries) {

@@ -2,6 +2,8 @@
 // the host protocol, seeks and the drive lines.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/hosted/floppy/disk_medium.h"
 #include "platform/ports.h"
 #include "support/fdc_rig.h"
@@ -96,6 +98,78 @@ TEST(Fdc, HostProtocolErrorsAreRefusedAndCounted) {
   ASSERT_TRUE(SendCommand({0x00, 7}));  // the chip still waits for the drive byte
   EXPECT_EQ(rig.Sense(), (Bytes{0x20, 7}));
   EXPECT_EQ(errors.log.size(), 3u);
+  rig.floppy().ClearLogs();  // looked at: the judge at the end is not to see them
+}
+
+// Sequences a faulty driver might send, each caught by one count of the log;
+// the same steps in the right order leave it empty.
+TEST(Fdc, DriverFaultsTheLogCatches) {
+  struct Case {
+    const char* name;
+    std::function<void(FdcRig&)> steps;
+    uint32_t ProtocolErrors::*counter;  // null: nothing may be counted
+  };
+  auto readSector = [](FdcRig& rig) {
+    test_support::SetupDma(0x46, 0x30000, 256);
+    return rig.Transfer(0x66, 0, 0, 0, 1, 16);
+  };
+  const Case cases[] = {
+      {"a seek, its sense, then a read",
+       [&](FdcRig& rig) {
+         rig.Seek(0, 0);
+         readSector(rig);
+       },
+       nullptr},
+      {"a read while a seek is not yet sensed",
+       [&](FdcRig& rig) {
+         SendCommand({0x0F, 0, 0});
+         readSector(rig);
+       },
+       &ProtocolErrors::driveBusy},
+      {"a second seek while the first is not yet sensed",
+       [](FdcRig& rig) {
+         SendCommand({0x07, 0});
+         SendCommand({0x0F, 0, 3});
+         rig.Sense();
+       },
+       &ProtocolErrors::driveBusy},
+      {"SPECIFY while a recalibrate is not yet sensed",
+       [](FdcRig& rig) {
+         SendCommand({0x07, 0});
+         SendCommand({0x03, 0xDF, 0x02});
+         rig.Sense();
+       },
+       &ProtocolErrors::driveBusy},
+      {"a result read with interrupts disabled",
+       [&](FdcRig& rig) {
+         rig.Seek(0, 0);
+         platform::DisableInterrupts();
+         readSector(rig);
+         platform::EnableInterrupts();
+       },
+       &ProtocolErrors::resultBeforeInterrupt},
+      {"a result read while IRQ 6 is masked",
+       [&](FdcRig& rig) {
+         rig.Seek(0, 0);
+         PortOut(0x21, 0x40);
+         readSector(rig);
+         PortOut(0x21, 0x00);
+       },
+       &ProtocolErrors::resultBeforeInterrupt},
+  };
+  for (const Case& c : cases) {
+    FdcRig rig;
+    rig.floppy().InsertMedium(0, DiskMedium::TrdosFormatted(80, 2));
+    rig.Reset();
+    rig.SpinUp();
+    c.steps(rig);
+    const ProtocolErrors& errors = rig.fdc().Errors();
+    EXPECT_EQ(errors.Total(), c.counter == nullptr ? 0u : 1u) << c.name;
+    if (c.counter != nullptr) {
+      EXPECT_EQ(errors.*c.counter, 1u) << c.name;
+    }
+    rig.floppy().ClearLogs();
+  }
 }
 
 TEST(Fdc, UndefinedCommandsAnswerOneByteWithoutInterrupt) {
@@ -143,6 +217,7 @@ TEST(Fdc, CommandForAnotherDriveReachesTheDorDrive) {
   EXPECT_EQ(rig.floppy().Drive(0)->HeadCylinder(), 10);
   EXPECT_EQ(rig.floppy().Drive(1)->HeadCylinder(), 0);
   EXPECT_EQ(rig.fdc().Errors().driveMismatch, 1u);
+  rig.floppy().ClearLogs();
 }
 
 TEST(Fdc, SeekCompletionReplacesThePendingResetStatusOfItsDrive) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -184,10 +185,23 @@ TEST(TrdImage, SecondUserIsRefused) {
     OpenTrdImage(path, FloppyType::k1440K);
     FAIL() << "a second writer got the image";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "disk image " + path + " is in use by another program");
+    // The lock table names the holder: here this very test program.
+    EXPECT_EQ(std::string(e.what()), "disk image " + path + " is in use by plovex_tests (process " +
+                                         std::to_string(getpid()) + ")");
   }
   first.reset();
   EXPECT_NO_THROW(OpenTrdImage(path, FloppyType::k1440K));
+
+  // A missing image holds no lock: both start on it, and the second to
+  // write finds the file the first made locked, its disk write protected.
+  const std::string missing = dir.Path("new.trd");
+  auto one = OpenTrdImage(missing, FloppyType::k1440K);
+  auto two = OpenTrdImage(missing, FloppyType::k1440K);
+  const Track track = DiskMedium::TrdosTrack(0, nullptr);
+  ASSERT_TRUE(one->Format(0, 0, track));
+  EXPECT_FALSE(two->Format(0, 0, track));
+  EXPECT_TRUE(two->WriteProtected());
+  EXPECT_FALSE(one->WriteProtected());
 }
 
 TEST(TrdImage, UnusableImageStopsTheMachineWithAMessage) {
