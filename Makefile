@@ -12,6 +12,10 @@ FUZZ_SECONDS ?= 60
 KILL_RUNS   ?= 100
 KILL_SEED   ?= 13
 JOBS        ?= $(shell nproc)
+# The tests run on the packagers' build (Release, GCC) and on a sanitizer
+# build with clang, so that both compilers' warnings stop make test.
+BUILD_TYPE  ?= Release
+ASAN_CXX    ?= clang++
 
 .PHONY: all deps build asan dos fuzz-build fuzz matrix killtest run test release install bench \
   format clean
@@ -22,11 +26,16 @@ deps:
 	@tools/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# With clang when it has its sanitizer runtime (tools/install-deps.sh fuzz
+# installs both), else with g++.
 asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLOVEX_SANITIZE=ON >/dev/null
+	@tools/install-deps.sh fuzz
+	@cxx=g++; if tools/fuzz-available.sh $(ASAN_CXX); then cxx=$(ASAN_CXX); fi; \
+	  cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DPLOVEX_SANITIZE=ON \
+	    -DCMAKE_CXX_COMPILER=$$cxx >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # The real DOS programs (.EXE) in $(DOS_BUILD)/, with their sizes.
@@ -64,7 +73,7 @@ killtest: build
 # Only plovex is built, its output kept in a log that shows only when the
 # build fails; plovex's own exit code is its business, not make's.
 run: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target plovex >$(BUILD)/run-build.log 2>&1 \
 	  || { cat $(BUILD)/run-build.log; exit 1; }
 	@$(BUILD)/bin/plovex $(ARGS) || true
