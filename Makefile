@@ -12,6 +12,8 @@ FUZZ_SECONDS ?= 60
 KILL_RUNS   ?= 100
 KILL_SEED   ?= 13
 JOBS        ?= $(shell nproc)
+# The builds that make starts say nothing of the folders they enter.
+MAKEFLAGS   += --no-print-directory
 # The tests run on the packagers' build (Release, GCC) and on a sanitizer
 # build with clang, so that both compilers' warnings stop make test.
 BUILD_TYPE  ?= Release
