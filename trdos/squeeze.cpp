@@ -139,6 +139,12 @@ bool ClearOnDisk(const Disk& d, uint16_t first, uint16_t count, uint8_t except) 
   return WriteProgress(d);
 }
 
+// The sectors that one read takes from source on: chunks end where the
+// source's track sides end, so that each is read in one command.
+uint16_t ChunkFrom(uint16_t source) {
+  return static_cast<uint16_t>(kChunkSectors - source % kSectorsPerTrack);
+}
+
 enum class Moved : uint8_t { Done, ReadFailed, WriteFailed };
 
 Moved Move(uint16_t source, uint16_t destination, uint16_t count) {
@@ -146,9 +152,7 @@ Moved Move(uint16_t source, uint16_t destination, uint16_t count) {
   uint8_t* buffer = TransferBuffer();
   internal::SetStatus(status::kSuccess);
   while (count > 0) {
-    // Chunks end where the source's track sides end: each is read in one
-    // command.
-    const auto room = static_cast<uint16_t>(kChunkSectors - source % kSectorsPerTrack);
+    const uint16_t room = ChunkFrom(source);
     const uint16_t n = count < room ? count : room;
     const auto bytes = static_cast<uint16_t>(n * kSectorBytes);
     ReadBytes(drive, source, bytes, buffer);
@@ -227,8 +231,9 @@ bool MoveFile(const Disk& d, uint8_t slot, uint16_t destination) {
   }
   // Moved in place. Every sector is read before the first is written, so
   // that a source that cannot be read stops the squeeze with nothing of
-  // the file changed; a file of one chunk is read whole by its first read.
-  if (count > kChunkSectors) {
+  // the file changed; a file that Move reads in one command (it ends on the
+  // track side it begins on) is read whole by that read.
+  if (count > ChunkFrom(source)) {
     VerifyBytes(CurrentDrive(), source, static_cast<uint16_t>(count * kSectorBytes));
     if (TrdosStatus() != status::kSuccess) {
       NameUnreadable(e);

@@ -372,5 +372,42 @@ TEST_F(SectorError, SqueezeThatFailsPartWayLeavesAConsistentDisk) {
   EXPECT_EQ(info.FirstFreeLogicalSector(), 99);
 }
 
+// On a disk without room past its files a file moves down in place. One of
+// fewer sectors than a chunk that crosses from one track side to the next
+// is read in two commands: its second part must be read before its first
+// is written, or a sector that cannot be read leaves the file, still named
+// at its old place, partly overwritten with its own sectors.
+TEST_F(SectorError, SqueezeInPlaceReadsAFileAcrossTwoTrackSidesBeforeWritingIt) {
+  image_ = TrdImage();
+  image_.Add("L", 'C', 8);          // 16-23
+  image_.Add("GAP", 'C', 2, true);  // 24-25
+  image_.Add("B", 'C', 10);         // 26-35: moves to 24, across sector 32
+  for (int i = 0; image_.NextFree() < image_.Capacity(); ++i) {
+    const auto left = static_cast<uint16_t>(image_.Capacity() - image_.NextFree());
+    image_.Add(NumberedName("T", i).c_str(), 'C', static_cast<uint8_t>(left < 255 ? left : 255));
+  }
+  const std::vector<uint8_t> before = image_.Bytes();
+  hosted::Harness& h = Machine();
+  Fault(33, BadCrc());
+  static bool named;
+  static trdos::EntryHead unreadable;
+  Run([] {
+    trdos::Squeeze();
+    g_status = trdos::TrdosStatus();
+    named = trdos::SqueezeStoppedOn(unreadable);
+    trdos::CloseCatalogue(true);
+  });
+  ASSERT_FALSE(h.Ended()) << "no prompt";
+  h.Press('F');
+  ASSERT_TRUE(h.Ended());
+  EXPECT_EQ(g_status, status::kFailed);
+  ASSERT_TRUE(named);
+  EXPECT_EQ(std::string(unreadable.name, 8), "B       ");
+  const std::vector<uint8_t> disk = ReadImage(path_);
+  EXPECT_EQ(reinterpret_cast<const trdos::CatalogEntry*>(disk.data())[2].FirstLogicalSector(), 26);
+  EXPECT_TRUE(Sectors(disk, 16, 20) == Sectors(before, 16, 20))
+      << "B was written before it was read";
+}
+
 }  // namespace
 }  // namespace trdos_test

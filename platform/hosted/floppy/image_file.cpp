@@ -115,9 +115,17 @@ void RefuseImageFile(ImageFile& file, const std::string& message) {
 }
 
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepLocked) {
-  const std::string temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
+  // The new file gets a name that nothing beside it has: O_EXCL neither
+  // opens a file that is there nor follows a link, so no file the user
+  // keeps there (one left by a sudden end included) is written into.
+  std::string temporary;
+  int fd = -1;
+  for (int n = 1; fd < 0 && n <= 100; ++n) {
+    temporary = path + ".new" + (n == 1 ? std::string() : std::to_string(n));
+    fd = open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return -1;
+  }
+  if (fd < 0) return -1;  // EEXIST: every name taken
   const bool written = (!keepLocked || flock(fd, LOCK_EX | LOCK_NB) == 0) &&
                        WriteAll(fd, 0, bytes.data(), bytes.size()) && fsync(fd) == 0 &&
                        std::rename(temporary.c_str(), path.c_str()) == 0;

@@ -38,9 +38,9 @@ bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reaso
 // Writes all bytes at offset; false on any error.
 bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n);
 
-// Writes bytes to a new file beside `path` (synced to the disk) and renames
-// it to `path`. With keepLocked the new file is locked exclusively before it
-// takes the name and its descriptor is returned open; otherwise it is closed
+// Writes bytes to a new file beside `path`, under a name no file there has
+// (synced to the disk), and renames it to `path`. With keepLocked the new file is locked
+// exclusively before it takes the name and its descriptor is returned open; otherwise it is closed
 // (answer 0). Answers -1 with errno set when it fails; the old file is then
 // untouched.
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepLocked);

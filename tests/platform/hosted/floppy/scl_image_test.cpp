@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,7 @@ class SclInPlovex {
   }
   plovex_test::PlovexRun& run() { return *run_; }
   std::vector<uint8_t> File() const { return ReadFileBytes(path_); }
+  const std::string& Path() const { return path_; }
 
  private:
   test_support::TempDir dir_;
@@ -170,6 +172,26 @@ TEST(SclImage, PlovexWritesTheLiveFilesBackWhenTheCatalogueChanges) {
   scl.run().h().Press('y');
   EXPECT_EQ(scl.File(), Scl({kTwoFiles[1]}));
   EXPECT_EQ(scl.run().Text(22, 47, 32).substr(0, 28), "Free sec: 2524; Del files: 0");
+}
+
+// The file is written anew under a name of its own beside it: a file the
+// user keeps under any name there, or a link to a file elsewhere, is left
+// as it was.
+TEST(SclImage, TheRewriteLeavesTheFilesBesideItAlone) {
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link beside it" : "a file beside it");
+    SclInPlovex scl(Scl(kTwoFiles));
+    const std::string beside = scl.Path() + ".new";
+    const std::string elsewhere = scl.Path() + ".elsewhere";
+    const std::vector<uint8_t> kept = {'k', 'e', 'e', 'p'};
+    WriteFileBytes(link ? elsewhere : beside, kept);
+    if (link) std::filesystem::create_symlink(elsewhere, beside);
+    scl.run().h().PressExtended(scan::F(8));  // delete BOOT
+    scl.run().h().Press('y');
+    EXPECT_EQ(scl.File(), Scl({kTwoFiles[1]}));
+    EXPECT_EQ(ReadFileBytes(link ? elsewhere : beside), kept);
+    EXPECT_EQ(std::filesystem::is_symlink(beside), link);
+  }
 }
 
 }  // namespace
