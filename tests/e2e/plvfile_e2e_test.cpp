@@ -118,6 +118,11 @@ TEST(PlvfileEndToEnd, HelpVersionAndUsageErrors) {
       {{"get", "a.trd", "A.B", "--mode"}, 2, "", "needs a value: --mode"},
       {{"get", "a.trd", "A\\x4.B"}, 2, "", "\\xNN"},
       {{"put", "a.trd", "x", "y", "--as", "N.B"}, 2, "", "--as names one file"},
+      // Names a new file would not keep: the disk ends a name at a zero
+      // byte, and 01h first marks a deleted file.
+      {{"put", "a.trd", "x", "--as", "A\\x00B.B"}, 2, "", "holds no \\x00"},
+      {{"put", "a.trd", "x", "--as", "\\x01A"}, 2, "", "the mark of a deleted file: \\x01A"},
+      {{"rename", "a.trd", "A.B", "\\x01A"}, 2, "", "the mark of a deleted file: \\x01A"},
       {{"rm", "a.trd", "A.B", "A"}, 2, "", "rm: a TR-DOS file is named NAME.T"},
       {{"rename", "a.trd", "A.B", "C.D"}, 2, "", "a rename keeps the type"},
       {{"new", "a.trd", "--format", "90D"}, 2, "", "unknown format"},
