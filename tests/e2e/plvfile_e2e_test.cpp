@@ -581,6 +581,34 @@ TEST(PlvfileEndToEnd, TrdToSclAndBackKeepsTheLiveFiles) {
   f.ExpectClean("empty.scl");
 }
 
+// A name with a zero byte inside is stored cut there, as every new file's
+// name is; convert says so, and says when two names become one.
+TEST(PlvfileEndToEnd, ConvertSaysWhereANameEndsAtAZeroByte) {
+  Folder f;
+  TrdImage image;
+  image.Add("AB", 'C', 1);
+  image.Add("AB", 'C', 2);
+  std::memcpy(image.Entry(0).head.name, "AB\0ONE  ", 8);
+  std::memcpy(image.Entry(1).head.name, "AB\0TWO  ", 8);
+  std::memset(image.Info().diskLabel, ' ', 8);
+  f.Save("d.trd", image);
+  const Ran ran = f.Run({"convert", "d.trd", "d.scl"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.err,
+            "plvfile: d.trd: AB\\x00ONE.C: stored as AB.C: a TR-DOS name ends at its first zero "
+            "byte\n"
+            "plvfile: d.trd: AB\\x00TWO.C: stored as AB.C: a TR-DOS name ends at its first zero "
+            "byte\n"
+            "plvfile: d.trd: AB\\x00TWO.C: a second file of that name replaces the first\n");
+  // One file, the second's 2 sectors.
+  const Ran listed = f.Run({"list", "d.scl"});
+  const std::vector<std::string> lines = FileLines(listed.out);
+  ASSERT_EQ(lines.size(), 1u) << listed.out;
+  EXPECT_EQ(FirstField(lines[0]), "AB.C");
+  EXPECT_NE(listed.out.find("\nFree sectors: 2542\n"), std::string::npos) << listed.out;
+  f.ExpectClean("d.scl");
+}
+
 // A disk of 3 files laid out right, changed by one fault.
 struct Damage {
   const char* what;
