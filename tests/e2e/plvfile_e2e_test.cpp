@@ -527,6 +527,15 @@ TEST(PlvfileEndToEnd, AnImageInUseOrWriteProtectedIsNotChanged) {
   EXPECT_EQ(f.Read("game.bin"), trdos_test::Pattern(2, 20));
   EXPECT_EQ(f.Read("d.trd"), before);
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"d.trd", "game.bin"}));
+  // One file as both images of a convert, through a link: it is not the
+  // lock of some other program.
+  chmod(f.Path("d.trd").c_str(), 0644);
+  std::filesystem::create_symlink("d.trd", f.Path("link.scl"));
+  ran = f.Run({"convert", "d.trd", "link.scl"});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.err, "plvfile: d.trd and link.scl are one file\n");
+  EXPECT_EQ(f.Read("d.trd"), before);
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"d.trd", "game.bin", "link.scl"}));
 }
 
 TEST(PlvfileEndToEnd, TrdToSclAndBackKeepsTheLiveFiles) {
