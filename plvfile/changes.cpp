@@ -60,7 +60,8 @@ uint8_t RenameCommand(const Request& request) {
   }
   char newName[trdos::kNameLength];
   char newType = 0;
-  const NameError error = ParseName(request.positionals[2], false, newName, newType);
+  NameError error = ParseName(request.positionals[2], false, newName, newType);
+  if (error == NameError::None) error = NewNameError(newName);
   if (error != NameError::None) {
     return UsageFailure(request, NameErrorText(error), request.positionals[2]);
   }

@@ -92,18 +92,41 @@ bool BlankLabel(const char* label) {
   return true;
 }
 
-// A live file of the same name and type before this one: the copy replaces
-// it, as every copy onto a TR-DOS disk does.
+// The 8 bytes a name is stored with: the TR-DOS layer ends a name at its
+// first zero byte and fills the rest with blanks.
+void StoredName(const char* name8, char* stored) {
+  std::memcpy(stored, name8, trdos::kNameLength);
+  trdos::PadName(stored);
+}
+
+// A live file stored under the same name and type before this one: the copy
+// replaces it, as every copy onto a TR-DOS disk does.
 bool Repeated(const Source& source, uint8_t slot) {
   const trdos::CatalogEntry& e = source.entries[slot];
+  char name[trdos::kNameLength];
+  StoredName(e.head.name, name);
   for (uint8_t i = 0; i < slot; ++i) {
     const trdos::CatalogEntry& o = source.entries[i];
+    char other[trdos::kNameLength];
+    StoredName(o.head.name, other);
     if (o.IsLive() && o.head.type == e.head.type &&
-        std::memcmp(o.head.name, e.head.name, trdos::kNameLength) == 0) {
+        std::memcmp(other, name, trdos::kNameLength) == 0) {
       return true;
     }
   }
   return false;
+}
+
+// A name with a zero byte inside is stored cut there; the user is told.
+void SayWhereANameEnds(const char* in, const trdos::CatalogEntry& e, const char* name) {
+  char stored[trdos::kNameLength];
+  StoredName(e.head.name, stored);
+  if (std::memcmp(stored, e.head.name, trdos::kNameLength) == 0) return;
+  char storedText[kNameTextCapacity];
+  NameText(stored, e.head.type, storedText);
+  TextLine text;
+  text << "stored as " << storedText << ": a TR-DOS name ends at its first zero byte";
+  Message(in, name, text.Text());
 }
 
 // What OUT cannot hold, on standard error.
@@ -159,6 +182,7 @@ uint8_t ConvertCommand(const Request& request) {
     if (!e.IsLive()) continue;
     char name[kNameTextCapacity];
     NameText(e.head.name, e.head.type, name);
+    SayWhereANameEnds(in, e, name);
     if (Repeated(*source, slot)) Message(in, name, "a second file of that name replaces the first");
     const auto size = static_cast<uint16_t>(e.sectorCount * trdos::kSectorBytes);
     ClearFailure();

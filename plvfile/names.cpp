@@ -1,5 +1,7 @@
 #include "plvfile/names.h"
 
+#include "trdos/disk_layout.h"
+
 namespace plvfile {
 
 namespace {
@@ -117,6 +119,14 @@ NameError ParseLabel(const char* text, char* label8) {
   return Unescape(text, 0, end, label8, kNameLength, count, NameError::LongName);
 }
 
+NameError NewNameError(const char* name8) {
+  if (name8[0] == static_cast<char>(trdos::kDeleted)) return NameError::DeletedMark;
+  for (uint8_t i = 0; i < kNameLength; ++i) {
+    if (name8[i] == 0) return NameError::ZeroByte;
+  }
+  return NameError::None;
+}
+
 const char* NameErrorText(NameError error) {
   switch (error) {
     case NameError::None:
@@ -131,6 +141,10 @@ const char* NameErrorText(NameError error) {
       return "a dot inside a name is written \\x2E";
     case NameError::BadEscape:
       return "a backslash starts \\xNN, with two hexadecimal digits";
+    case NameError::ZeroByte:
+      return "a new TR-DOS name holds no \\x00: the disk would end the name there";
+    case NameError::DeletedMark:
+      return "a new TR-DOS name does not begin with \\x01, the mark of a deleted file";
   }
   return "";
 }

@@ -22,11 +22,13 @@ uint16_t LabelText(const char* label8, char* out);
 
 enum class NameError : uint8_t {
   None,
-  NoType,     // no dot: NAME.T expected
-  LongName,   // more than 8 bytes before the dot
-  LongType,   // not exactly one byte after the dot
-  TwoDots,    // a dot inside the name must be written \x2E
-  BadEscape,  // a backslash not followed by x and two hexadecimal digits
+  NoType,       // no dot: NAME.T expected
+  LongName,     // more than 8 bytes before the dot
+  LongType,     // not exactly one byte after the dot
+  TwoDots,      // a dot inside the name must be written \x2E
+  BadEscape,    // a backslash not followed by x and two hexadecimal digits
+  ZeroByte,     // a new name with a 00h byte, where the disk would end it
+  DeletedMark,  // a new name beginning with 01h, the mark of a deleted file
 };
 
 // Parses NAME.T into 8 blank-padded name bytes and the type. Without
@@ -35,6 +37,12 @@ enum class NameError : uint8_t {
 NameError ParseName(const char* text, bool typeRequired, char* name8, char& type);
 // Parses a disk label: at most 8 bytes, blank-padded; no dot needed.
 NameError ParseLabel(const char* text, char* label8);
+
+// Whether 8 name bytes can be given to a new or renamed file as they
+// stand: a name ends at a zero byte on the disk (the rest becomes blanks),
+// and a file whose name begins with 01h is a deleted one, left out of the
+// count of deleted files. Names found on a disk are taken as they are.
+NameError NewNameError(const char* name8);
 
 // What is wrong, for the usage message.
 const char* NameErrorText(NameError error);

@@ -60,7 +60,8 @@ uint8_t PutCommand(const Request& request) {
   if (request.as != nullptr) {
     char name8[trdos::kNameLength];
     char type;
-    const NameError error = ParseName(request.as, false, name8, type);
+    NameError error = ParseName(request.as, false, name8, type);
+    if (error == NameError::None) error = NewNameError(name8);
     if (error != NameError::None) return UsageFailure(request, NameErrorText(error), request.as);
   }
   const transfer::Dialogue& dialogue = ScriptDialogue(request.truncate);

@@ -219,6 +219,20 @@ int ScriptMain(const char* name, int argc, char** argv, const std::vector<Script
   config.inputRedirected = true;
   Stage stage;
   std::vector<std::string> problems;
+  // One file in two drives (convert's IN and OUT, by two names or a link)
+  // would meet its own lock; it is named as what it is.
+  for (size_t i = 0; i < images.size(); ++i) {
+    for (size_t j = i + 1; j < images.size(); ++j) {
+      struct stat a {};
+      struct stat b {};
+      if (stat(images[i].path.c_str(), &a) == 0 && stat(images[j].path.c_str(), &b) == 0 &&
+          a.st_dev == b.st_dev && a.st_ino == b.st_ino) {
+        std::fprintf(stderr, "%s: %s and %s are one file\n", name, images[i].path.c_str(),
+                     images[j].path.c_str());
+        return 1;
+      }
+    }
+  }
   for (size_t i = 0; i < images.size() && i < config.floppies.size(); ++i) {
     const ScriptImage& image = images[i];
     if (!config.floppies[i]) config.floppies[i] = FloppyDriveConfig{};

@@ -118,6 +118,11 @@ TEST(PlvfileEndToEnd, HelpVersionAndUsageErrors) {
       {{"get", "a.trd", "A.B", "--mode"}, 2, "", "needs a value: --mode"},
       {{"get", "a.trd", "A\\x4.B"}, 2, "", "\\xNN"},
       {{"put", "a.trd", "x", "y", "--as", "N.B"}, 2, "", "--as names one file"},
+      // Names a new file would not keep: the disk ends a name at a zero
+      // byte, and 01h first marks a deleted file.
+      {{"put", "a.trd", "x", "--as", "A\\x00B.B"}, 2, "", "holds no \\x00"},
+      {{"put", "a.trd", "x", "--as", "\\x01A"}, 2, "", "the mark of a deleted file: \\x01A"},
+      {{"rename", "a.trd", "A.B", "\\x01A"}, 2, "", "the mark of a deleted file: \\x01A"},
       {{"rm", "a.trd", "A.B", "A"}, 2, "", "rm: a TR-DOS file is named NAME.T"},
       {{"rename", "a.trd", "A.B", "C.D"}, 2, "", "a rename keeps the type"},
       {{"new", "a.trd", "--format", "90D"}, 2, "", "unknown format"},
@@ -522,6 +527,15 @@ TEST(PlvfileEndToEnd, AnImageInUseOrWriteProtectedIsNotChanged) {
   EXPECT_EQ(f.Read("game.bin"), trdos_test::Pattern(2, 20));
   EXPECT_EQ(f.Read("d.trd"), before);
   EXPECT_EQ(f.Names(), (std::vector<std::string>{"d.trd", "game.bin"}));
+  // One file as both images of a convert, through a link: it is not the
+  // lock of some other program.
+  chmod(f.Path("d.trd").c_str(), 0644);
+  std::filesystem::create_symlink("d.trd", f.Path("link.scl"));
+  ran = f.Run({"convert", "d.trd", "link.scl"});
+  EXPECT_EQ(ran.code, 1);
+  EXPECT_EQ(ran.err, "plvfile: d.trd and link.scl are one file\n");
+  EXPECT_EQ(f.Read("d.trd"), before);
+  EXPECT_EQ(f.Names(), (std::vector<std::string>{"d.trd", "game.bin", "link.scl"}));
 }
 
 TEST(PlvfileEndToEnd, TrdToSclAndBackKeepsTheLiveFiles) {
@@ -574,6 +588,34 @@ TEST(PlvfileEndToEnd, TrdToSclAndBackKeepsTheLiveFiles) {
   EXPECT_EQ(ran.err, "plvfile: empty.scl: an SCL file keeps no label\n");
   EXPECT_EQ(f.Read("empty.scl"), Bytes(std::string("SINCLAIR\0\x55\x02\0\0", 13)));
   f.ExpectClean("empty.scl");
+}
+
+// A name with a zero byte inside is stored cut there, as every new file's
+// name is; convert says so, and says when two names become one.
+TEST(PlvfileEndToEnd, ConvertSaysWhereANameEndsAtAZeroByte) {
+  Folder f;
+  TrdImage image;
+  image.Add("AB", 'C', 1);
+  image.Add("AB", 'C', 2);
+  std::memcpy(image.Entry(0).head.name, "AB\0ONE  ", 8);
+  std::memcpy(image.Entry(1).head.name, "AB\0TWO  ", 8);
+  std::memset(image.Info().diskLabel, ' ', 8);
+  f.Save("d.trd", image);
+  const Ran ran = f.Run({"convert", "d.trd", "d.scl"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  EXPECT_EQ(ran.err,
+            "plvfile: d.trd: AB\\x00ONE.C: stored as AB.C: a TR-DOS name ends at its first zero "
+            "byte\n"
+            "plvfile: d.trd: AB\\x00TWO.C: stored as AB.C: a TR-DOS name ends at its first zero "
+            "byte\n"
+            "plvfile: d.trd: AB\\x00TWO.C: a second file of that name replaces the first\n");
+  // One file, the second's 2 sectors.
+  const Ran listed = f.Run({"list", "d.scl"});
+  const std::vector<std::string> lines = FileLines(listed.out);
+  ASSERT_EQ(lines.size(), 1u) << listed.out;
+  EXPECT_EQ(FirstField(lines[0]), "AB.C");
+  EXPECT_NE(listed.out.find("\nFree sectors: 2542\n"), std::string::npos) << listed.out;
+  f.ExpectClean("d.scl");
 }
 
 // A disk of 3 files laid out right, changed by one fault.

@@ -92,5 +92,25 @@ TEST(PlvfileNames, WhatIsNoName) {
   EXPECT_EQ(ParseLabel("123456789", label), NameError::LongName);
 }
 
+// A name a new or renamed file would not keep as it stands: a zero byte
+// ends it on the disk, a first byte 01h makes it a deleted file.
+TEST(PlvfileNames, WhatANewFileCannotBeNamed) {
+  struct Case {
+    std::string name8;
+    NameError error;
+  } const cases[] = {
+      {"HELLO   ", NameError::None},
+      {"A\x01      ", NameError::None},  // 01h after the first byte is a byte like any
+      {std::string("\x01"
+                   "DEAD   ",
+                   8),
+       NameError::DeletedMark},
+      {std::string("A\0B     ", 8), NameError::ZeroByte},
+      {std::string("ABCDEFG\0", 8), NameError::ZeroByte},
+      {std::string("\0       ", 8), NameError::ZeroByte},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NewNameError(c.name8.data()), c.error) << c.name8;
+}
+
 }  // namespace
 }  // namespace plvfile

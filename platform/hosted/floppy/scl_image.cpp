@@ -180,6 +180,17 @@ std::vector<uint8_t> DiskOfScl(const std::vector<uint8_t>& scl, std::string& dam
              std::to_string(kSectors - kFirstFileSector);
     return {};
   }
+  // A catalogue ends at a name that begins with 00h, and 01h marks a
+  // deleted file: laid out, such a file would hide the files after it or
+  // stand outside the disk's counts, and the next write would lose it.
+  for (uint32_t i = 0; i < files; ++i) {
+    const uint8_t first = scl[9 + i * kSclHeaderBytes];
+    if (first > 1) continue;
+    damage = "the name of file " + std::to_string(i + 1) + " begins with " +
+             (first == 0 ? "00h, which ends a TR-DOS catalogue"
+                         : "01h, the mark of a deleted TR-DOS file");
+    return {};
+  }
 
   std::vector<uint8_t> disk(kSclDisk.Bytes(), 0);
   uint32_t next = kFirstFileSector;

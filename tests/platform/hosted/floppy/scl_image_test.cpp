@@ -99,6 +99,10 @@ TEST(SclImage, DamageIsNamedAndRefused) {
   std::vector<SclFile> many(129, SclFile{"F       ", 'C', 0, 0, {}});
   std::vector<SclFile> large(9, SclFile{"F       ", 'C', 0, 0, trdos_test::Pattern(1, 255)});
   large.push_back(SclFile{"G       ", 'C', 0, 0, trdos_test::Pattern(2, 250)});
+  std::vector<SclFile> ended = kTwoFiles;
+  ended[1].name8[0] = '\0';
+  std::vector<SclFile> deleted = kTwoFiles;
+  deleted[0].name8[0] = '\1';
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -112,6 +116,10 @@ TEST(SclImage, DamageIsNamedAndRefused) {
       {"a byte changed", sum, "bad sum"},
       {"129 files", Scl(many), "129 files"},
       {"2545 sectors", Scl(large), "2545 sectors"},
+      {"a name that ends the catalogue", Scl(ended),
+       "the name of file 2 begins with 00h, which ends a TR-DOS catalogue"},
+      {"a name of a deleted file", Scl(deleted),
+       "the name of file 1 begins with 01h, the mark of a deleted TR-DOS file"},
   };
   test_support::TempDir dir;
   for (const Case& c : cases) {
