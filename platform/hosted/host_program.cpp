@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosted/floppy/image_file.h"
 #include "platform/hosted/floppy/trd_image.h"
 #include "platform/hosted/machine.h"
 #include "platform/hosted/pc/keyboard.h"
@@ -159,6 +160,9 @@ int HostMain(const ProgramInfo& info, int argc, char** argv, ProgramEntry entry)
   }
   const std::string& fatal = machine->Run().FatalMessage();
   if (!fatal.empty()) std::fprintf(stderr, "%s\n", fatal.c_str());
+  for (const std::string& failure : TakeImageWriteFailures()) {
+    std::fprintf(stderr, "%s: %s\n", info.name, failure.c_str());
+  }
   return code;
 }
 

@@ -281,6 +281,9 @@ int ScriptMain(const char* name, int argc, char** argv, const std::vector<Script
   }
   const std::string fatal = machine->Run().FatalMessage();
   if (!fatal.empty()) std::fprintf(stderr, "%s: %s\n", name, fatal.c_str());
+  for (const std::string& failure : TakeImageWriteFailures()) {
+    std::fprintf(stderr, "%s: %s\n", name, stage.Named(failure).c_str());
+  }
   machine.reset();  // the drives let go of the copies
   if (code == 0) {
     std::string error;

@@ -186,6 +186,21 @@ TEST(FormatterEndToEnd, WriteProtectedImageAndAnEndedScript) {
   EXPECT_EQ(ReadFileBytes(image), before);
   chmod(image.c_str(), 0644);
 
+  // A host that stores no more (a file size limit here, a full disk
+  // alike): the drive can only show a write-protected disk, and the
+  // program gives the real reason as it ends.
+  const std::string limited = dir.Path("limited.trd");
+  run = RunScripted(
+      dir,
+      "trap '' XFSZ; ulimit -f 100; " + Binary("plvinit") + " --drive-a='" + limited + "' a: /80D",
+      "n\n");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("\nFloppy write protected\n\nFormat terminated\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.err, "plvinit: " + limited +
+                         ": the image could not be written (File too large), so the disk was "
+                         "taken as write-protected\n");
+
   // A script that ends before its last answer: the program stops instead of
   // waiting for good, and says why.
   run = RunScripted(dir, command, "");

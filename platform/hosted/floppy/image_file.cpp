@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
@@ -40,6 +41,7 @@ bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n) {
   while (n > 0) {
     const ssize_t done = pwrite(fd, data, n, static_cast<off_t>(offset));
     if (done < 0 && errno == EINTR) continue;
+    if (done == 0) errno = ENOSPC;  // nothing stored, and no reason given
     if (done <= 0) return false;
     data += done;
     n -= static_cast<size_t>(done);
@@ -149,6 +151,26 @@ FileIdentity FileIdentity::OfDescriptor(int fd) {
 FileIdentity IdentityOfPath(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
+}
+
+namespace {
+
+std::mutex g_failuresLock;
+std::vector<std::string> g_failures;
+
+}  // namespace
+
+void NoteImageWriteFailure(const std::string& path, int error) {
+  const std::lock_guard<std::mutex> hold(g_failuresLock);
+  g_failures.push_back(path + ": the image could not be written (" + std::strerror(error) +
+                       "), so the disk was taken as write-protected");
+}
+
+std::vector<std::string> TakeImageWriteFailures() {
+  const std::lock_guard<std::mutex> hold(g_failuresLock);
+  std::vector<std::string> taken;
+  taken.swap(g_failures);
+  return taken;
 }
 
 }  // namespace hosted

@@ -45,6 +45,14 @@ bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n);
 // untouched.
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepLocked);
 
+// A host write of an image that failed (a full host disk, say). The drive
+// can only show it as a write-protected disk; the program that ran it tells
+// the user the real reason when it ends. NoteImageWriteFailure takes errno's
+// value; TakeImageWriteFailures answers the lines noted so far, "PATH: ...",
+// and forgets them.
+void NoteImageWriteFailure(const std::string& path, int error);
+std::vector<std::string> TakeImageWriteFailures();
+
 // Which file a path names and how it stands: a file another program
 // replaced (cp writes into it, mv puts another in its place) or removed is
 // no longer the one read.

@@ -126,6 +126,7 @@ class SclStore final : public MediumStore {
     if (!Writable()) return false;
     const int fd = ReplaceFile(path_, scl, true);
     if (fd < 0) {
+      NoteImageWriteFailure(path_, errno);
       failed_ = true;
       return false;
     }

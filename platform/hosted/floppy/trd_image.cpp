@@ -120,6 +120,7 @@ class TrdStore final : public MediumStore {
   }
 
   bool Fail() {
+    if (!failed_) NoteImageWriteFailure(path_, errno);
     failed_ = true;
     return false;
   }
