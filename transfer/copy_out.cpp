@@ -46,13 +46,14 @@ bool TaswordWritesOk(const Dialogue& dialogue) {
 }  // namespace
 
 CopyOutcome CopyFileData(uint8_t drive, const trdos::EntryHead& file, CopyMode mode,
-                         platform::FileHandle& out, StagedFile* staged, const Dialogue& dialogue) {
+                         platform::FileHandle& out, StagedFile* staged, const Dialogue& dialogue,
+                         uint16_t place) {
   trdos::ReadCatalogue(drive);
   if (trdos::TrdosStatus() != trdos::status::kSuccess) {
     trdos::CloseCatalogue(false);
     return CopyOutcome::Failed;
   }
-  const uint16_t index = FindFileAgain(file);
+  const uint16_t index = FindFileAgain(file, place);
   if (index == trdos::kNoEntry) {
     trdos::CloseCatalogue(false);
     return CopyOutcome::FileGone;
@@ -105,10 +106,11 @@ CopyOutcome CopyFileData(uint8_t drive, const trdos::EntryHead& file, CopyMode m
 }
 
 CopyOutcome CopyToPcFile(uint8_t drive, const trdos::EntryHead& head, CopyMode mode,
-                         const char* target, const Dialogue& dialogue) {
+                         const char* target, const Dialogue& dialogue, uint16_t place) {
   StagedFile staged;
   if (!BeginStagedFile(staged, target, dialogue)) return CopyOutcome::Failed;
-  const CopyOutcome outcome = CopyFileData(drive, head, mode, staged.file, &staged, dialogue);
+  const CopyOutcome outcome =
+      CopyFileData(drive, head, mode, staged.file, &staged, dialogue, place);
   if (outcome != CopyOutcome::Copied) {
     DiscardStagedFile(staged);
     return outcome;

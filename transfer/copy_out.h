@@ -10,6 +10,7 @@
 #include "transfer/dialogue.h"
 #include "transfer/staged_file.h"
 #include "trdos/disk_layout.h"
+#include "trdos/trdos.h"
 
 namespace transfer {
 
@@ -25,14 +26,17 @@ enum class CopyOutcome : uint8_t {
 // or converted from Tasword text. When the dialogue stops the copy early,
 // an archive header is written again with the sectors stored, provided
 // `staged` names the file behind `out` (without it the copy cannot be
-// stopped). The catalogue is closed on every way out.
+// stopped). `place` is the entry's index when the command took it
+// (found_again.h). The catalogue is closed on every way out.
 CopyOutcome CopyFileData(uint8_t drive, const trdos::EntryHead& head, CopyMode mode,
-                         platform::FileHandle& out, StagedFile* staged, const Dialogue& dialogue);
+                         platform::FileHandle& out, StagedFile* staged, const Dialogue& dialogue,
+                         uint16_t place = trdos::kNoEntry);
 
 // The same into the PC file `target`, written under a temporary name that
 // takes the target's name only when it is complete (staged_file.h): on any
 // failure an existing target is as it was.
 CopyOutcome CopyToPcFile(uint8_t drive, const trdos::EntryHead& head, CopyMode mode,
-                         const char* target, const Dialogue& dialogue);
+                         const char* target, const Dialogue& dialogue,
+                         uint16_t place = trdos::kNoEntry);
 
 }  // namespace transfer

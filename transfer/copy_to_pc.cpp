@@ -24,7 +24,8 @@ constexpr uint8_t kFieldColumn = 5;
 
 void CopyToPcDos(CopyMode mode) {
   trdos::EntryHead head;
-  if (!CursorTrDosFile(head)) return;
+  uint16_t place;
+  if (!CursorTrDosFile(head, place)) return;
   TrDosName shown;
   TrimmedName(head, shown);
 
@@ -57,7 +58,8 @@ void CopyToPcDos(CopyMode mode) {
     platform::CloseWindow(dialog);
     return;
   }
-  const CopyOutcome outcome = CopyToPcFile(panels::TrDosDrive(), head, mode, target, dialogue);
+  const CopyOutcome outcome =
+      CopyToPcFile(panels::TrDosDrive(), head, mode, target, dialogue, place);
   if (outcome == CopyOutcome::Copied) panels::RefreshPanel(panels::kPcPanel);
   platform::CloseWindow(dialog);
   if (outcome == CopyOutcome::FileGone) FileGoneFromDisk();

@@ -8,10 +8,11 @@
 
 namespace transfer {
 
-bool CursorTrDosFile(trdos::EntryHead& head) {
+bool CursorTrDosFile(trdos::EntryHead& head, uint16_t& place) {
   const panels::Panel& p = panels::GetPanel(panels::kTrDosPanel);
   if (p.count == 0) return false;
-  trdos::GetEntry(static_cast<uint8_t>(panels::TrDosEntryAt(p.cursor)), head);
+  place = panels::TrDosEntryAt(p.cursor);
+  trdos::GetEntry(static_cast<uint8_t>(place), head);
   return true;
 }
 

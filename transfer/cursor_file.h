@@ -11,8 +11,9 @@
 namespace transfer {
 
 // The file under the TR-DOS panel's cursor: its 13 catalogue bytes as the
-// panel's cache holds them. False for an empty panel.
-bool CursorTrDosFile(trdos::EntryHead& head);
+// panel's cache holds them, and its catalogue index there. False for an
+// empty panel.
+bool CursorTrDosFile(trdos::EntryHead& head, uint16_t& place);
 
 // The file under the PC-DOS panel's cursor; nullptr for an empty panel or
 // a directory.

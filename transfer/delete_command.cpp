@@ -19,7 +19,8 @@ namespace {
 
 void DeleteOnTrDosPanel() {
   trdos::EntryHead head;
-  if (!CursorTrDosFile(head)) return;
+  uint16_t place;
+  if (!CursorTrDosFile(head, place)) return;
 
   const platform::WindowHandle dialog = shell::OpenDialogWindow(29, 10, 64, 15);
   platform::GotoXY(10, 1);
@@ -32,7 +33,7 @@ void DeleteOnTrDosPanel() {
     return;
   }
 
-  const ChangeOutcome outcome = DeleteTrDosFile(panels::TrDosDrive(), head, PanelDialogue());
+  const ChangeOutcome outcome = DeleteTrDosFile(panels::TrDosDrive(), head, PanelDialogue(), place);
   platform::CloseWindow(dialog);
   if (outcome == ChangeOutcome::FileGone) {
     FileGoneFromDisk();

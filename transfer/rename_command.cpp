@@ -19,7 +19,8 @@ namespace {
 
 void RenameOnTrDosPanel() {
   trdos::EntryHead head;
-  if (!CursorTrDosFile(head)) return;
+  uint16_t place;
+  if (!CursorTrDosFile(head, place)) return;
   TrDosName name;
   TrimmedName(head, name);
 
@@ -36,7 +37,8 @@ void RenameOnTrDosPanel() {
   }
   shell::PadRight(name, kTrDosNameLength);
 
-  const ChangeOutcome outcome = RenameTrDosFile(panels::TrDosDrive(), head, name, PanelDialogue());
+  const ChangeOutcome outcome =
+      RenameTrDosFile(panels::TrDosDrive(), head, name, PanelDialogue(), place);
   platform::CloseWindow(dialog);
   if (outcome == ChangeOutcome::FileGone) {
     FileGoneFromDisk();

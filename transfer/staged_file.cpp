@@ -1,5 +1,6 @@
 #include "transfer/staged_file.h"
 
+#include "platform/dos.h"
 #include "platform/runtime.h"
 
 namespace transfer {
@@ -26,6 +27,15 @@ bool BeginStagedFile(StagedFile& staged, const char* target, const Dialogue& dia
   staged.target = target;
   staged.file = platform::FileHandle{};
   staged.dialogue = &dialogue;
+  // DOS refuses to create over a read-only file; the renames that put the
+  // copy in its place would not, so the refusal comes here, before anything
+  // is written.
+  platform::SearchRecord found;
+  if (platform::FindFirst(target, 0, found) == 0 &&
+      (found.attribute & platform::attribute::kReadOnly) != 0) {
+    dialogue.fileFailed(platform::dos_error::kAccessDenied);
+    return false;
+  }
   const uint16_t code = FreeTemporaryName(target, staged.temporary);
   if (code != 0) {
     dialogue.fileFailed(code);

@@ -38,10 +38,10 @@ bool RefusedForUnknownDiskType(const Dialogue& dialogue) {
 }
 
 ChangeOutcome RenameTrDosFile(uint8_t drive, const trdos::EntryHead& head, const char* newName8,
-                              const Dialogue& dialogue) {
+                              const Dialogue& dialogue, uint16_t place) {
   if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
   if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
-  const uint16_t index = FindFileAgain(head);
+  const uint16_t index = FindFileAgain(head, place);
   if (index == trdos::kNoEntry) return Close(false, ChangeOutcome::FileGone);
   const uint16_t other = trdos::FindEntry(head.type, newName8);
   if (other != trdos::kNoEntry) {
@@ -56,11 +56,11 @@ ChangeOutcome RenameTrDosFile(uint8_t drive, const trdos::EntryHead& head, const
   return Close(true, ChangeOutcome::Changed);
 }
 
-ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head,
-                              const Dialogue& dialogue) {
+ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head, const Dialogue& dialogue,
+                              uint16_t place) {
   if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
   if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
-  const uint16_t index = FindFileAgain(head);
+  const uint16_t index = FindFileAgain(head, place);
   if (index == trdos::kNoEntry) return Close(false, ChangeOutcome::FileGone);
   // The entry is marked and counted; its sectors stay until a squeeze.
   trdos::DeleteEntryAt(index);

@@ -8,6 +8,7 @@
 
 #include "transfer/dialogue.h"
 #include "trdos/disk_layout.h"
+#include "trdos/trdos.h"
 
 namespace transfer {
 
@@ -31,13 +32,14 @@ bool RefusedForUnknownDiskType(const Dialogue& dialogue);
 // bytes as they stand and its type) gets newName8 (8 bytes, blank-padded);
 // its type stays. A file of that name and type is replaced when the
 // dialogue agrees to overwrite it; the file's own name asks the same and
-// changes nothing.
+// changes nothing. `place` is the entry's index when the command took it
+// (found_again.h).
 ChangeOutcome RenameTrDosFile(uint8_t drive, const trdos::EntryHead& head, const char* newName8,
-                              const Dialogue& dialogue);
+                              const Dialogue& dialogue, uint16_t place = trdos::kNoEntry);
 
 // Marks the file deleted and counts it; its sectors stay until a squeeze.
-ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head,
-                              const Dialogue& dialogue);
+ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head, const Dialogue& dialogue,
+                              uint16_t place = trdos::kNoEntry);
 
 // Squeezes the disk (trdos/squeeze.h). A squeeze that a failing transfer
 // stops part-way still writes its catalogue, which says where the files

@@ -185,6 +185,26 @@ TEST(CopyToPc, OverwriteQuestionAndAFolderThatIsNotThere) {
   EXPECT_TRUE(FolderNames(run.Folder()).empty());
 }
 
+TEST(CopyToPc, AReadOnlyTargetIsRefusedAsDosRefusesToCreateIt) {
+  const std::vector<uint8_t> old = Bytes("read-only");
+  PlovexRun run({}, HelloDisk(2));
+  const std::string target = run.Folder() + "/HELLO.$C";
+  WriteFileBytes(target, old);
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+  run.Start();
+  run.h().PressExtended(hosted::scan::F(5));
+  run.h().Press('\r');
+  ASSERT_TRUE(Shows(run, "Overwrite?"));
+  run.h().Press('y');
+  EXPECT_TRUE(Shows(run, "Access denied"));
+  run.h().Press(' ');
+  EXPECT_FALSE(Shows(run, "Copy from TR-DOS"));
+  EXPECT_EQ(ReadFileBytes(target), old);
+  EXPECT_EQ(FolderNames(run.Folder()), std::vector<std::string>{"HELLO.$C"});
+}
+
 TEST(CopyToPc, EscAfterTheFirstChunkKeepsWhatMovedAndSaysSoInTheHeader) {
   for (Mode mode : {Mode::Archive, Mode::Transparent}) {
     SCOPED_TRACE(ModeName(mode));

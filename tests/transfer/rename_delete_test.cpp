@@ -143,6 +143,31 @@ TEST(RenameAndDeleteTrDos, FindTheFileByTheBytesItsEntryHolds) {
   EXPECT_EQ(EntryOf(Image(run2), 0).head.name[0], 1);
 }
 
+// Disks made by other tools can hold two files of one name and type: the
+// commands work on the one under the cursor, the second here.
+TEST(TrDosCommands, OfTwoFilesOfOneNameAndTypeTakeTheOneUnderTheCursor) {
+  const uint8_t keys[] = {hosted::scan::ShiftF(5), hosted::scan::F(6), hosted::scan::F(8)};
+  for (const uint8_t key : keys) {
+    SCOPED_TRACE(int(key));
+    TrdImage image;
+    image.Add("TWIN", 'C', 1);
+    image.Add("TWIN", 'C', 2);
+    PlovexRun run({}, image);
+    run.Start();
+    run.h().Extended(hosted::scan::kDown);
+    run.h().PressExtended(key);
+    run.h().Type(key == hosted::scan::F(8) ? "y" : key == hosted::scan::F(6) ? "NEW\r" : "\r");
+    run.h().RunUntilIdle();
+    const std::vector<uint8_t> disk = Image(run);
+    EXPECT_EQ(NameOf(disk, 0), "TWIN    ");
+    if (key == hosted::scan::ShiftF(5)) {
+      EXPECT_EQ(ReadFileBytes(run.Folder() + "/TWINC"), FileData(disk, 1));
+    } else {
+      EXPECT_EQ(NameOf(disk, 1), key == hosted::scan::F(6) ? "NEW     " : "\x01WIN    ");
+    }
+  }
+}
+
 TEST(RenameAndDeleteTrDos, ADiskChangedWithoutARereadIsLeftAlone) {
   for (const uint8_t key : {hosted::scan::F(6), hosted::scan::F(8)}) {
     TrdImage image;
