@@ -39,10 +39,10 @@ bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reaso
 bool WriteAll(int fd, uint64_t offset, const uint8_t* data, size_t n);
 
 // Writes bytes to a new file beside `path`, under a name no file there has
-// (synced to the disk), and renames it to `path`. With keepLocked the new file is locked
-// exclusively before it takes the name and its descriptor is returned open; otherwise it is closed
-// (answer 0). Answers -1 with errno set when it fails; the old file is then
-// untouched.
+// (synced to the disk), and renames it to `path`. With keepLocked the new
+// file is locked exclusively before it takes the name and its descriptor is
+// returned open; otherwise it is closed (answer 0). Answers -1 with errno
+// set when it fails; the old file is then untouched.
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, bool keepLocked);
 
 // A host write of an image that failed (a full host disk, say). The drive
