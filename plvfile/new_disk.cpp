@@ -4,21 +4,16 @@
 #include "floppy/floppy.h"
 #include "floppy/track_formatting.h"
 #include "formatter/system_track.h"
-#include "platform/bios.h"
 #include "plvfile/commands.h"
 #include "plvfile/names.h"
 #include "plvfile/output.h"
 #include "plvfile/text_line.h"
 #include "trdos/disk_layout.h"
+#include "trdos/trdos.h"
 
 namespace plvfile {
 
 namespace {
-
-constexpr uint8_t kRate300 = 1;  // a TR-DOS disk in a 1.2 MB drive
-constexpr uint8_t kRate250 = 2;  // in a 1.44 MB drive
-constexpr uint8_t kType1200K = 2;
-constexpr uint8_t kType1440K = 4;
 
 const char* TrackFailureText(uint8_t status) {
   return status == floppy::track_status::kWriteProtected ? "Floppy write protected"
@@ -61,14 +56,15 @@ bool FormatChoiceOf(const char* text, formatter::FormatChoice& choice) {
 bool MakeNewDisk(uint8_t drive, formatter::FormatChoice choice, const char* label8,
                  const char* image, uint16_t& badSides) {
   const formatter::DiskFormat& format = formatter::FormatOf(choice);
-  uint8_t type = 0;
-  if (!platform::FloppyDriveType(drive, type) || (type != kType1200K && type != kType1440K)) {
+  // The program registered the rate of each 1.2 MB and 1.44 MB drive.
+  const trdos::RateCode driveRate = trdos::DriveRate(drive);
+  if (driveRate == trdos::RateCode::None) {
     Message(image, "the drive is neither a 1.2 MB nor a 1.44 MB floppy drive");
     return false;
   }
-  const uint8_t rate = type == kType1200K ? kRate300 : kRate250;
+  const auto rate = static_cast<uint8_t>(driveRate);
   // A 40-track disk lies on every second cylinder of the 80-track 5.25" drive.
-  floppy::SetDoubleStep(rate == kRate300 && format.cylinders == 40);
+  floppy::SetDoubleStep(driveRate == trdos::RateCode::Kbit300 && format.cylinders == 40);
   badSides = 0;
   bool ok = true;
   for (uint8_t c = 0; ok && c < format.cylinders; ++c) {
