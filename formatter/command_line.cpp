@@ -14,21 +14,33 @@ constexpr uint8_t kNameLength = 3;
 // keeps them longer than either.
 constexpr uint16_t kParamCapacity = 16;
 
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 void UpperCase(char* text) {
-  for (; *text != 0; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
+  for (; *text != 0; ++text) *text = Upper(*text);
 }
 
 bool IsOptionName(const char* text, uint8_t index) {
   const char* name = kOptionNames + kNameLength * index;
   for (uint8_t k = 0; k < kNameLength; ++k) {
-    if (text[k] != name[k]) return false;
+    if (Upper(text[k]) != name[k]) return false;
   }
   return text[kNameLength] == 0;
 }
 
 }  // namespace
+
+bool FormatChoiceNamed(const char* text, FormatChoice& choice) {
+  for (uint8_t i = 0; i < kFormatChoices; ++i) {
+    if (IsOptionName(text, i)) {
+      choice = static_cast<FormatChoice>(i);
+      return true;
+    }
+  }
+  return false;
+}
 
 void ShowUsage(const Build& build) {
   platform::WriteText("Usage:");
@@ -39,10 +51,9 @@ void ShowUsage(const Build& build) {
 }
 
 FormatChoice ParseOption(const Build& build, const char* text) {
-  for (uint8_t i = 0; i < kFormatChoices; ++i) {
-    if (IsOptionName(text, i)) return static_cast<FormatChoice>(i);
-  }
-  ShowUsage(build);
+  FormatChoice choice = FormatChoice::Max;
+  if (!FormatChoiceNamed(text, choice)) ShowUsage(build);
+  return choice;
 }
 
 CommandLine ParseCommandLine(const Build& build) {

@@ -3,6 +3,7 @@
 
 #include "floppy/floppy.h"
 #include "floppy/track_formatting.h"
+#include "formatter/command_line.h"
 #include "formatter/system_track.h"
 #include "plvfile/commands.h"
 #include "plvfile/names.h"
@@ -25,30 +26,6 @@ void TrackFailed(const char* image, uint8_t cylinder, uint8_t head, uint8_t stat
   TextLine where;
   where << "cylinder " << uint32_t{cylinder} << " side " << uint32_t{head};
   Message(image, where.Text(), TrackFailureText(status));
-}
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool FormatChoiceOf(const char* text, formatter::FormatChoice& choice) {
-  struct Named {
-    const char* name;
-    formatter::FormatChoice choice;
-  };
-  constexpr Named kNames[] = {{"80D", formatter::FormatChoice::Double80},
-                              {"80S", formatter::FormatChoice::Single80},
-                              {"40D", formatter::FormatChoice::Double40},
-                              {"40S", formatter::FormatChoice::Single40}};
-  for (const Named& n : kNames) {
-    uint8_t i = 0;
-    while (n.name[i] != 0 && Upper(text[i]) == n.name[i]) ++i;
-    if (n.name[i] == 0 && text[i] == 0) {
-      choice = n.choice;
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -94,7 +71,9 @@ bool MakeNewDisk(uint8_t drive, formatter::FormatChoice choice, const char* labe
 uint8_t NewCommand(const Request& request) {
   const char* image = request.positionals[0];
   formatter::FormatChoice choice = formatter::FormatChoice::Double80;
-  if (request.format != nullptr && !FormatChoiceOf(request.format, choice)) {
+  // A new disk has a format of its own: MAX names none.
+  if (request.format != nullptr && (!formatter::FormatChoiceNamed(request.format, choice) ||
+                                    choice == formatter::FormatChoice::Max)) {
     return UsageFailure(request, "unknown format (80D, 80S, 40D or 40S)", request.format);
   }
   char label[trdos::kNameLength];
