@@ -1,5 +1,6 @@
 #include "formatter/command_line.h"
 
+#include "formatter/system_track.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 
@@ -7,40 +8,17 @@ namespace formatter {
 
 namespace {
 
-// The five option names, cut into pieces of three.
-constexpr char kOptionNames[] = "MAX40S40D80S80D";
-constexpr uint8_t kNameLength = 3;
 // Longer parameters are no drive and no option; they are cut to this, which
 // keeps them longer than either.
 constexpr uint16_t kParamCapacity = 16;
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 void UpperCase(char* text) {
-  for (; *text != 0; ++text) *text = Upper(*text);
-}
-
-bool IsOptionName(const char* text, uint8_t index) {
-  const char* name = kOptionNames + kNameLength * index;
-  for (uint8_t k = 0; k < kNameLength; ++k) {
-    if (Upper(text[k]) != name[k]) return false;
+  for (; *text != 0; ++text) {
+    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
   }
-  return text[kNameLength] == 0;
 }
 
 }  // namespace
-
-bool FormatChoiceNamed(const char* text, FormatChoice& choice) {
-  for (uint8_t i = 0; i < kFormatChoices; ++i) {
-    if (IsOptionName(text, i)) {
-      choice = static_cast<FormatChoice>(i);
-      return true;
-    }
-  }
-  return false;
-}
 
 void ShowUsage(const Build& build) {
   platform::WriteText("Usage:");

@@ -17,10 +17,6 @@ struct CommandLine {
 // "Usage:" and the build's usage line; ends the program with exit code 0.
 [[noreturn]] void ShowUsage(const Build& build);
 
-// The format a name gives, whole and in any case: MAX, 40S, 40D, 80S or
-// 80D. False for any other text.
-bool FormatChoiceNamed(const char* text, FormatChoice& choice);
-
 // The text after the slash, a format's name; any other shows the usage.
 FormatChoice ParseOption(const Build& build, const char* text);
 

@@ -3,7 +3,6 @@
 
 #include "floppy/floppy.h"
 #include "floppy/track_formatting.h"
-#include "formatter/command_line.h"
 #include "formatter/system_track.h"
 #include "plvfile/commands.h"
 #include "plvfile/names.h"
