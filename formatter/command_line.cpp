@@ -1,5 +1,6 @@
 #include "formatter/command_line.h"
 
+#include "formatter/system_track.h"
 #include "platform/console.h"
 #include "platform/runtime.h"
 
@@ -7,9 +8,6 @@ namespace formatter {
 
 namespace {
 
-// The five option names, cut into pieces of three.
-constexpr char kOptionNames[] = "MAX40S40D80S80D";
-constexpr uint8_t kNameLength = 3;
 // Longer parameters are no drive and no option; they are cut to this, which
 // keeps them longer than either.
 constexpr uint16_t kParamCapacity = 16;
@@ -18,14 +16,6 @@ void UpperCase(char* text) {
   for (; *text != 0; ++text) {
     if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
   }
-}
-
-bool IsOptionName(const char* text, uint8_t index) {
-  const char* name = kOptionNames + kNameLength * index;
-  for (uint8_t k = 0; k < kNameLength; ++k) {
-    if (text[k] != name[k]) return false;
-  }
-  return text[kNameLength] == 0;
 }
 
 }  // namespace
@@ -39,10 +29,9 @@ void ShowUsage(const Build& build) {
 }
 
 FormatChoice ParseOption(const Build& build, const char* text) {
-  for (uint8_t i = 0; i < kFormatChoices; ++i) {
-    if (IsOptionName(text, i)) return static_cast<FormatChoice>(i);
-  }
-  ShowUsage(build);
+  FormatChoice choice = FormatChoice::Max;
+  if (!FormatChoiceNamed(text, choice)) ShowUsage(build);
+  return choice;
 }
 
 CommandLine ParseCommandLine(const Build& build) {

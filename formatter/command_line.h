@@ -17,7 +17,7 @@ struct CommandLine {
 // "Usage:" and the build's usage line; ends the program with exit code 0.
 [[noreturn]] void ShowUsage(const Build& build);
 
-// The text after the slash, whole: MAX, 40S, 40D, 80S or 80D.
+// The text after the slash, a format's name; any other shows the usage.
 FormatChoice ParseOption(const Build& build, const char* text);
 
 CommandLine ParseCommandLine(const Build& build);

@@ -19,6 +19,10 @@ struct DiskFormat {
 // The format of a choice; Max has none of its own and gives all zeros.
 const DiskFormat& FormatOf(FormatChoice choice);
 
+// The choice a name gives, whole and in any case: MAX, 40S, 40D, 80S or
+// 80D. False for any other text.
+bool FormatChoiceNamed(const char* text, FormatChoice& choice);
+
 // Logical track 0 of a new disk of that format into track (4096 bytes):
 // sectors 1-8 and 10-16 zero, sector 9 the information sector with the
 // label (8 bytes, blank-padded).

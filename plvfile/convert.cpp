@@ -85,13 +85,6 @@ bool WriteFile(uint8_t drive, const trdos::CatalogEntry& e, const uint8_t* data,
   return trdos::TrdosStatus() == trdos::status::kSuccess;
 }
 
-bool BlankLabel(const char* label) {
-  for (uint8_t i = 0; i < trdos::kNameLength; ++i) {
-    if (label[i] != ' ') return false;
-  }
-  return true;
-}
-
 // The 8 bytes a name is stored with: the TR-DOS layer ends a name at its
 // first zero byte and fills the rest with blanks.
 void StoredName(const char* name8, char* stored) {
@@ -138,7 +131,7 @@ void SayWhatIsLost(const char* in, const Source& source, bool sclOut) {
          << " deleted files are not kept: an SCL file holds live files alone";
     Message(in, text.Text());
   }
-  if (!BlankLabel(source.label)) {
+  if (!AllBlanks(source.label)) {
     char label[kLabelTextCapacity];
     LabelText(source.label, label);
     TextLine text;

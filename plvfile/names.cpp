@@ -88,6 +88,13 @@ uint16_t LabelText(const char* label8, char* out) {
   return at;
 }
 
+bool AllBlanks(const char* bytes8) {
+  for (uint8_t i = 0; i < kNameLength; ++i) {
+    if (bytes8[i] != ' ') return false;
+  }
+  return true;
+}
+
 NameError ParseName(const char* text, bool typeRequired, char* name8, char& type) {
   uint16_t end = 0;
   uint16_t dot = 0xFFFF;

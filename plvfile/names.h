@@ -19,6 +19,8 @@ inline constexpr uint16_t kLabelTextCapacity = 8 * 4 + 1;
 uint16_t NameText(const char* name8, char type, char* out);
 // The same for the 8 bytes of a disk label, with no type.
 uint16_t LabelText(const char* label8, char* out);
+// Are the 8 bytes of a name or a label all blanks?
+bool AllBlanks(const char* bytes8);
 
 enum class NameError : uint8_t {
   None,

@@ -4,21 +4,16 @@
 #include "floppy/floppy.h"
 #include "floppy/track_formatting.h"
 #include "formatter/system_track.h"
-#include "platform/bios.h"
 #include "plvfile/commands.h"
 #include "plvfile/names.h"
 #include "plvfile/output.h"
 #include "plvfile/text_line.h"
 #include "trdos/disk_layout.h"
+#include "trdos/trdos.h"
 
 namespace plvfile {
 
 namespace {
-
-constexpr uint8_t kRate300 = 1;  // a TR-DOS disk in a 1.2 MB drive
-constexpr uint8_t kRate250 = 2;  // in a 1.44 MB drive
-constexpr uint8_t kType1200K = 2;
-constexpr uint8_t kType1440K = 4;
 
 const char* TrackFailureText(uint8_t status) {
   return status == floppy::track_status::kWriteProtected ? "Floppy write protected"
@@ -32,43 +27,20 @@ void TrackFailed(const char* image, uint8_t cylinder, uint8_t head, uint8_t stat
   Message(image, where.Text(), TrackFailureText(status));
 }
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool FormatChoiceOf(const char* text, formatter::FormatChoice& choice) {
-  struct Named {
-    const char* name;
-    formatter::FormatChoice choice;
-  };
-  constexpr Named kNames[] = {{"80D", formatter::FormatChoice::Double80},
-                              {"80S", formatter::FormatChoice::Single80},
-                              {"40D", formatter::FormatChoice::Double40},
-                              {"40S", formatter::FormatChoice::Single40}};
-  for (const Named& n : kNames) {
-    uint8_t i = 0;
-    while (n.name[i] != 0 && Upper(text[i]) == n.name[i]) ++i;
-    if (n.name[i] == 0 && text[i] == 0) {
-      choice = n.choice;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool MakeNewDisk(uint8_t drive, formatter::FormatChoice choice, const char* label8,
                  const char* image, uint16_t& badSides) {
   const formatter::DiskFormat& format = formatter::FormatOf(choice);
-  uint8_t type = 0;
-  if (!platform::FloppyDriveType(drive, type) || (type != kType1200K && type != kType1440K)) {
+  // The program registered the rate of each 1.2 MB and 1.44 MB drive.
+  const trdos::RateCode driveRate = trdos::DriveRate(drive);
+  if (driveRate == trdos::RateCode::None) {
     Message(image, "the drive is neither a 1.2 MB nor a 1.44 MB floppy drive");
     return false;
   }
-  const uint8_t rate = type == kType1200K ? kRate300 : kRate250;
+  const auto rate = static_cast<uint8_t>(driveRate);
   // A 40-track disk lies on every second cylinder of the 80-track 5.25" drive.
-  floppy::SetDoubleStep(rate == kRate300 && format.cylinders == 40);
+  floppy::SetDoubleStep(driveRate == trdos::RateCode::Kbit300 && format.cylinders == 40);
   badSides = 0;
   bool ok = true;
   for (uint8_t c = 0; ok && c < format.cylinders; ++c) {
@@ -98,7 +70,9 @@ bool MakeNewDisk(uint8_t drive, formatter::FormatChoice choice, const char* labe
 uint8_t NewCommand(const Request& request) {
   const char* image = request.positionals[0];
   formatter::FormatChoice choice = formatter::FormatChoice::Double80;
-  if (request.format != nullptr && !FormatChoiceOf(request.format, choice)) {
+  // A new disk has a format of its own: MAX names none.
+  if (request.format != nullptr && (!formatter::FormatChoiceNamed(request.format, choice) ||
+                                    choice == formatter::FormatChoice::Max)) {
     return UsageFailure(request, "unknown format (80D, 80S, 40D or 40S)", request.format);
   }
   char label[trdos::kNameLength];

@@ -19,13 +19,6 @@ void OfferedName(const transfer::CopySource& source, char* name8) {
   for (; i < trdos::kNameLength; ++i) name8[i] = ' ';
 }
 
-bool Blank(const char* name8) {
-  for (uint8_t i = 0; i < trdos::kNameLength; ++i) {
-    if (name8[i] != ' ') return false;
-  }
-  return true;
-}
-
 // One file; false when it failed, the message said.
 bool PutOne(const Request& request, const char* path, const transfer::Dialogue& dialogue) {
   const char* image = request.positionals[0];
@@ -42,7 +35,7 @@ bool PutOne(const Request& request, const char* path, const transfer::Dialogue& 
     ParseName(request.as, false, name8, type);  // checked before the first file
     if (type != 0) source.record.type = type;
   }
-  if (Blank(name8)) {
+  if (AllBlanks(name8)) {
     transfer::DropCopySource(source);
     Message(image, path, "no TR-DOS name to offer: give one with --as");
     return false;

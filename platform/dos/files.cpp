@@ -47,12 +47,8 @@ uint8_t DriveOf(const char* path) {
 
 // Selects the drive and checks that DOS took it.
 uint16_t SelectAndCheck(uint8_t drive) {
-  dos::InterruptRegisters r = dos::DosRegisters(0x0E);
-  r.edx = drive;
-  dos::CallDos(r);
-  r = dos::DosRegisters(0x19);
-  dos::CallDos(r);
-  return dos::Low(r.eax) == drive ? 0 : dos_error::kInvalidDrive;
+  SelectDrive(drive);
+  return CurrentDrive() == drive ? 0 : dos_error::kInvalidDrive;
 }
 
 // Sets the position from the start (00), the present one (01) or the end (02).

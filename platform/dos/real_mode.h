@@ -29,7 +29,6 @@ struct InterruptRegisters {
 };
 
 inline constexpr uint16_t kCarryFlag = 0x0001;
-inline constexpr uint16_t kZeroFlag = 0x0040;
 
 // The segments of the program: its data (DS = ES = SS), its code (CS) and
 // its program segment prefix.

@@ -126,6 +126,7 @@ TEST(PlvfileEndToEnd, HelpVersionAndUsageErrors) {
       {{"rm", "a.trd", "A.B", "A"}, 2, "", "rm: a TR-DOS file is named NAME.T"},
       {{"rename", "a.trd", "A.B", "C.D"}, 2, "", "a rename keeps the type"},
       {{"new", "a.trd", "--format", "90D"}, 2, "", "unknown format"},
+      {{"new", "a.trd", "--format", "max"}, 2, "", "unknown format"},
       {{"new", "a.trd", "--label", "NINECHARS"}, 2, "", "at most 8 characters"},
       {{"convert", "a.trd", "b.trd"}, 2, "", "between .trd and .scl"},
   };

@@ -26,11 +26,13 @@ using trdos_test::TrdImage;
 // paths, its output into files.
 class InProcess {
  public:
-  InProcess(const TrdImage& image, const std::vector<std::string>& args) {
+  InProcess(const TrdImage& image, const std::vector<std::string>& args,
+            hosted::FloppyType driveA = hosted::FloppyType::k1440K) {
     image.Save(dir_.Path("d.trd"));
     out_ = open(dir_.Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     err_ = open(dir_.Path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     hosted::MachineConfig config;
+    config.floppies[0]->type = driveA;
     config.floppies[0]->imagePath = dir_.Path("d.trd");
     config.floppies[1]->imagePath = dir_.Path("d.scl");  // convert's OUT
     config.dosDrives['C'] = dir_.Path(".");
@@ -147,6 +149,26 @@ TEST(PlvfileFaults, CheckFindsWhatABrokenCatalogueWriteLeavesAndTheSqueezeReclai
   EXPECT_EQ(check.Out(), "");
   EXPECT_EQ(squeezed.Info().FirstFreeLogicalSector(), 38);
   EXPECT_EQ(squeezed.Info().fileCount, 2);
+}
+
+// new takes the drive's rate from its type; a drive that holds no TR-DOS
+// disk is refused before anything is written.
+TEST(PlvfileFaults, NewFormatsOnA12MbDriveAndRefusesOtherTypes) {
+  {
+    InProcess run(TwoFiles(), {"new", "d.trd"}, hosted::FloppyType::k1200K);
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Err(), "");
+    TrdImage made;
+    made.Bytes() = ReadFileBytes(run.dir().Path("d.trd"));
+    EXPECT_EQ(made.Info().fileCount, 0);
+    EXPECT_EQ(made.Info().freeSectors.Get(), 2544);
+  }
+  InProcess run(TwoFiles(), {"new", "d.trd"}, hosted::FloppyType::k720K);
+  const std::vector<uint8_t> before = ReadFileBytes(run.dir().Path("d.trd"));
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_EQ(run.Err(),
+            "plvfile: d.trd: the drive is neither a 1.2 MB nor a 1.44 MB floppy drive\n");
+  EXPECT_EQ(ReadFileBytes(run.dir().Path("d.trd")), before);
 }
 
 TEST(PlvfileFaults, PcFileFaultsAreToldWithTheFile) {
