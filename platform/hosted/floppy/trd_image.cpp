@@ -276,8 +276,7 @@ void CreateEmptyTrdosImage(const std::string& path) {
   std::memset(info + 0xF5, ' ', 8);  // label
 
   const std::filesystem::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
   if (ReplaceFile(path, bytes, false) < 0) {
     throw std::runtime_error("cannot write disk image " + path + ": " + std::strerror(errno));
   }
