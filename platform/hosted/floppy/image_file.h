@@ -28,10 +28,6 @@ struct ImageFile {
 ImageFile OpenImageFile(const std::string& path, bool readOnly, const char* what);
 // Closes the file and throws the message: an image refused after it was opened.
 [[noreturn]] void RefuseImageFile(ImageFile& file, const std::string& message);
-// Who holds the lock that an open file could not get, for the message that
-// refuses it: "NAME (process PID)" from the kernel's lock table, or
-// "another program" when that cannot be told.
-std::string LockHolder(int fd);
 
 // Reads n bytes at offset; false with the reason when they cannot all be had.
 bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason);
