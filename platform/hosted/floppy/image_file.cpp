@@ -156,6 +156,21 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
 }
 
+ImageStore::ImageStore(std::string path, FloppyType drive, int fd, bool readOnly)
+    : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly) {
+  Remember();
+}
+
+ImageStore::~ImageStore() {
+  if (fd_ >= 0) close(fd_);  // releases the lock
+}
+
+bool ImageStore::Fail() {
+  if (!failed_) NoteImageWriteFailure(path_, errno);
+  failed_ = true;
+  return false;
+}
+
 namespace {
 
 std::mutex g_failuresLock;

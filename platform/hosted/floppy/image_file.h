@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosted/floppy/disk_medium.h"
+#include "platform/hosted/pc/machine_config.h"
+
 namespace hosted {
 
 struct ImageFile {
@@ -72,5 +75,38 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOfPath(const std::string& path);
+
+// What the stores of both kinds of image share: the open file, whose
+// descriptor holds the lock until the store goes; whether it takes writes;
+// and which file it was when last read or written, so that a file replaced
+// or removed outside is seen.
+class ImageStore : public MediumStore {
+ public:
+  // fd -1: no file yet (a blank disk).
+  ImageStore(std::string path, FloppyType drive, int fd, bool readOnly);
+  ~ImageStore() override;
+  ImageStore(const ImageStore&) = delete;
+  ImageStore& operator=(const ImageStore&) = delete;
+
+  bool Writable() const override { return !readOnly_ && !failed_; }
+  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
+
+ protected:
+  // The file as the disk now stands in it: the store's own writes change
+  // its size and time, and are no change of disk.
+  void Remember() { identity_ = FileIdentity::OfDescriptor(fd_); }
+  // A host write failed (errno): the user is told once, and the disk is
+  // write-protected from now on. Answers false.
+  bool Fail();
+
+  const std::string path_;
+  const FloppyType drive_;
+  int fd_;
+
+ private:
+  const bool readOnly_;
+  bool failed_ = false;
+  FileIdentity identity_;
+};
 
 }  // namespace hosted

@@ -50,24 +50,9 @@ std::string Hex32(uint32_t v) {
 
 // The file behind an SCL disk: written anew from the medium whenever the
 // information sector is written.
-class SclStore final : public MediumStore {
+class SclStore final : public ImageStore {
  public:
-  SclStore(std::string path, FloppyType drive, int fd, bool readOnly)
-      : path_(std::move(path)),
-        drive_(drive),
-        fd_(fd),
-        readOnly_(readOnly),
-        identity_(FileIdentity::OfDescriptor(fd)) {}
-  ~SclStore() override {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  SclStore(const SclStore&) = delete;
-  SclStore& operator=(const SclStore&) = delete;
-
-  bool Writable() const override { return !readOnly_ && !failed_; }
-
-  // The file written anew by the store itself is no change of disk.
-  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
+  using ImageStore::ImageStore;
 
   // The catalogue goes to the disk one sector at a time, in an order that
   // keeps it safe after each (trdos/layer_state.h): the file follows every
@@ -124,24 +109,14 @@ class SclStore final : public MediumStore {
         [&](uint16_t logical, uint8_t* out) { ReadSector(medium, geometry, step, logical, out); });
     if (scl.empty()) return true;  // no TR-DOS catalogue: the file keeps the last one
     if (!Writable()) return false;
+    // The new file takes the name, and the lock with it.
     const int fd = ReplaceFile(path_, scl, true);
-    if (fd < 0) {
-      NoteImageWriteFailure(path_, errno);
-      failed_ = true;
-      return false;
-    }
+    if (fd < 0) return Fail();
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
-    identity_ = FileIdentity::OfDescriptor(fd_);
+    Remember();
     return true;
   }
-
-  std::string path_;
-  FloppyType drive_;
-  int fd_;
-  bool readOnly_;
-  bool failed_ = false;
-  FileIdentity identity_;
 };
 
 }  // namespace

@@ -19,21 +19,10 @@ namespace {
 
 // The file behind one disk. Physical places map to logical sectors through
 // the geometry the type byte gives.
-class TrdStore final : public MediumStore {
+class TrdStore final : public ImageStore {
  public:
   TrdStore(std::string path, FloppyType drive, int fd, bool readOnly, TrdGeometry geometry)
-      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {
-    Remember();
-  }
-  ~TrdStore() override {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  TrdStore(const TrdStore&) = delete;
-  TrdStore& operator=(const TrdStore&) = delete;
-
-  bool Writable() const override { return !readOnly_ && !failed_; }
-
-  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
+      : ImageStore(std::move(path), drive, fd, readOnly), geometry_(geometry) {}
 
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
@@ -102,10 +91,6 @@ class TrdStore final : public MediumStore {
     return true;
   }
 
-  // The file as the disk now stands in it: our own writes change its size
-  // and time, and are no change of disk.
-  void Remember() { identity_ = FileIdentity::OfDescriptor(fd_); }
-
   // A blank disk gets its file at the first write.
   bool OpenForWriting() {
     if (fd_ >= 0) return true;
@@ -119,19 +104,7 @@ class TrdStore final : public MediumStore {
     return true;
   }
 
-  bool Fail() {
-    if (!failed_) NoteImageWriteFailure(path_, errno);
-    failed_ = true;
-    return false;
-  }
-
-  std::string path_;
-  FloppyType drive_;
-  int fd_;
-  bool readOnly_;
-  bool failed_ = false;
   TrdGeometry geometry_;
-  FileIdentity identity_;
 };
 
 // An image file as the source of a drive's disk.
