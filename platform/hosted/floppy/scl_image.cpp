@@ -37,11 +37,6 @@ uint32_t Le32(const uint8_t* p) {
   return p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-void PutLe16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>(v >> 8 & 0xFF);
-}
-
 std::string Hex32(uint32_t v) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", v);
@@ -180,15 +175,7 @@ std::vector<uint8_t> DiskOfScl(const std::vector<uint8_t>& scl, std::string& dam
   }
   std::memcpy(&disk[kFirstFileSector * kTrdSectorBytes], &scl[headersEnd],
               size_t{sectors} * kTrdSectorBytes);
-  uint8_t* info = &disk[kInfo];
-  info[0xE1] = static_cast<uint8_t>(next % kTrdSectorsPerTrack);
-  info[0xE2] = static_cast<uint8_t>(next / kTrdSectorsPerTrack);
-  info[0xE3] = 0x16;
-  info[0xE4] = static_cast<uint8_t>(files);
-  PutLe16(&info[0xE5], kSectors - next);
-  info[0xE7] = kTrdosId;
-  std::memset(&info[0xEA], ' ', 9);
-  std::memset(&info[0xF5], ' ', 8);
+  PutInfoSector(&disk[kInfo], next, static_cast<uint8_t>(files));
   return disk;
 }
 

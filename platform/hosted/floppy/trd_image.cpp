@@ -179,6 +179,19 @@ uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
   return geometry.cylinders == 40 && drive == FloppyType::k1200K ? 2 : 1;
 }
 
+void PutInfoSector(uint8_t* info, uint32_t firstFree, uint8_t files) {
+  constexpr uint32_t kSectors = 80 * 2 * kTrdSectorsPerTrack;
+  info[0xE1] = static_cast<uint8_t>(firstFree % kTrdSectorsPerTrack);  // first free sector
+  info[0xE2] = static_cast<uint8_t>(firstFree / kTrdSectorsPerTrack);  // and its track
+  info[0xE3] = 0x16;                                                   // 80 cylinders, two sides
+  info[0xE4] = files;
+  info[0xE5] = static_cast<uint8_t>((kSectors - firstFree) & 0xFF);  // free sectors
+  info[0xE6] = static_cast<uint8_t>((kSectors - firstFree) >> 8);
+  info[0xE7] = 0x10;  // TR-DOS id
+  std::memset(info + 0xEA, ' ', 9);
+  std::memset(info + 0xF5, ' ', 8);  // label
+}
+
 void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,
                  FloppyType drive) {
   const uint8_t step = CylinderStep(geometry, drive);
@@ -236,18 +249,8 @@ std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType 
 
 void CreateEmptyTrdosImage(const std::string& path) {
   std::vector<uint8_t> bytes(TrdGeometry{80, 2}.Bytes(), 0);
-  uint8_t* info = &bytes[kTrdInfoSector * kTrdSectorBytes];
-  info[0xE1] = 0;            // first free sector
-  info[0xE2] = 1;            // first free track: after the system track
-  info[0xE3] = 0x16;         // 80 cylinders, two sides
-  info[0xE4] = 0;            // files
-  info[0xE5] = 2544 & 0xFF;  // free sectors: 159 tracks x 16
-  info[0xE6] = 2544 >> 8;
-  info[0xE7] = 0x10;  // TR-DOS id
-  std::memset(info + 0xEA, ' ', 9);
-  info[0xF4] = 0;                    // deleted files
-  std::memset(info + 0xF5, ' ', 8);  // label
-
+  // No file: the first free sector is the first after the system track.
+  PutInfoSector(&bytes[kTrdInfoSector * kTrdSectorBytes], kTrdSectorsPerTrack, 0);
   const std::filesystem::path target(path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
   if (ReplaceFile(path, bytes, false) < 0) {
