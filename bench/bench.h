@@ -4,6 +4,7 @@
 // "name: value ms" line each.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 namespace bench {
@@ -19,5 +20,19 @@ void Report(const char* name, double milliseconds);
 
 // Runs every registered benchmark; returns how many ran.
 size_t RunAll();
+
+// The best wall time of `runs` runs of `measure`, whose result has wallMs
+// and ok; the other figures are the first run's (device figures are the
+// same every time), and ok holds only when every run was right.
+template <class Measure>
+auto BestOf(int runs, Measure measure) {
+  auto best = measure();
+  for (int i = 1; i < runs; ++i) {
+    const auto r = measure();
+    best.wallMs = std::min(best.wallMs, r.wallMs);
+    best.ok = best.ok && r.ok;
+  }
+  return best;
+}
 
 }  // namespace bench

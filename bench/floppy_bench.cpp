@@ -3,7 +3,6 @@
 // layer reads: the wall time the emulation takes, and the device time a
 // real PC with this driver would take (virtual clock plus drive mechanics),
 // from the reset with the motor off to the last result byte.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -59,13 +58,7 @@ Run ReadWholeDisk() {
 }
 
 void FloppyReadWholeDisk() {
-  // The best of a few runs: the device figures are the same every time.
-  Run best = ReadWholeDisk();
-  for (int i = 0; i < 4; ++i) {
-    const Run r = ReadWholeDisk();
-    best.wallMs = std::min(best.wallMs, r.wallMs);
-    best.ok = best.ok && r.ok;
-  }
+  const Run best = bench::BestOf(5, ReadWholeDisk);
   if (!best.ok) std::printf("floppy_read_disk: FAILED\n");
   bench::Report("floppy_read_disk_wall", best.wallMs);
   bench::Report("floppy_read_disk_device", best.deviceMs);

@@ -3,7 +3,6 @@
 // VerifyTrackChecked per track side, as plvinit does them (without its
 // 700 ms and key waits, which belong to the screen): the wall time the
 // emulation takes, and the device time a real PC would take.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -51,13 +50,7 @@ Run FormatWholeDisk() {
 }
 
 void FormatAndVerifyWholeDisk() {
-  // The best of a few runs: the device figure is the same every time.
-  Run best = FormatWholeDisk();
-  for (int i = 0; i < 4; ++i) {
-    const Run r = FormatWholeDisk();
-    best.wallMs = std::min(best.wallMs, r.wallMs);
-    best.ok = best.ok && r.ok;
-  }
+  const Run best = bench::BestOf(5, FormatWholeDisk);
   if (!best.ok) std::printf("format_disk: FAILED\n");
   bench::Report("format_verify_disk_wall", best.wallMs);
   bench::Report("format_verify_disk_device", best.deviceMs);

@@ -71,13 +71,7 @@ Run SqueezeFullDisk() {
 }
 
 void SqueezeBench() {
-  // The best of a few runs: the device figure is the same every time.
-  Run best = SqueezeFullDisk();
-  for (int i = 0; i < 4; ++i) {
-    const Run r = SqueezeFullDisk();
-    best.wallMs = std::min(best.wallMs, r.wallMs);
-    best.ok = best.ok && r.ok;
-  }
+  const Run best = bench::BestOf(5, SqueezeFullDisk);
   if (!best.ok) std::printf("squeeze_full_disk: FAILED\n");
   bench::Report("squeeze_full_disk", best.wallMs);
   bench::Report("squeeze_full_disk_device", best.deviceMs);

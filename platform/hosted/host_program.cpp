@@ -26,8 +26,7 @@ std::string PrepareDefaultDisk(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return "";
   try {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    CreateEmptyTrdosImage(path);
+    CreateEmptyTrdosImage(path);  // its folder too
   } catch (const std::exception& e) {
     return "cannot make the default disk " + path + ": " + e.what();
   }

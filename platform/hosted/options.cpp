@@ -38,8 +38,6 @@ int DriveOption(const std::string& arg, const std::string& stem) {
   return letter - 'a';
 }
 
-}  // namespace
-
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return home;
@@ -48,6 +46,8 @@ std::string HomeFolder() {
   if (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') return user->pw_dir;
   return "/";
 }
+
+}  // namespace
 
 std::string DefaultDiskPath() {
   std::filesystem::path base;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/hosted/floppy/image_file.h"
 #include "platform/hosted/floppy/scl_image.h"
@@ -65,34 +65,24 @@ class Stage {
     s.path = real != nullptr ? real : image.path;
     std::free(real);
     writeProtected = false;
-    const int fd = open(image.path.c_str(), O_RDWR | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 && errno != ENOENT) {
-      if (errno == EACCES || errno == EROFS || errno == EPERM) {
-        writeProtected = true;
-        return image.path;
-      }
-      error = "cannot open disk image " + image.path + ": " + Reason();
+    // Opened and locked as a drive takes an image; one the user may not
+    // write goes to the drive itself, write-protected.
+    ImageFile file;
+    try {
+      file = OpenImageFile(image.path, false, "disk image");
+    } catch (const std::runtime_error& e) {
+      error = e.what();
       return "";
     }
-    if (fd >= 0) {
-      fstat(fd, &st);
-      if (!S_ISREG(st.st_mode)) {
-        close(fd);
-        error = "disk image " + image.path + " is not a regular file";
-        return "";
-      }
-      if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        close(fd);
-        writeProtected = true;
-        return image.path;
-      }
-      if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = "disk image " + image.path + " is in use by " + LockHolder(fd);
-        close(fd);
-        return "";
-      }
-      s.lock = fd;
+    if (file.readOnly) {
+      if (file.fd >= 0) close(file.fd);
+      writeProtected = true;
+      return image.path;
+    }
+    if (file.fd >= 0) {
+      struct stat st {};
+      fstat(file.fd, &st);  // a regular file, just looked at by OpenImageFile
+      s.lock = file.fd;
       s.mode = st.st_mode & 07777;
       s.owned = true;
       s.uid = st.st_uid;

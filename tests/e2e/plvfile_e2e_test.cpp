@@ -17,6 +17,7 @@
 #include "support/formatted_disk.h"
 #include "support/plvfile_run.h"
 #include "support/temp_dir.h"
+#include "transfer/transfer_run.h"
 #include "trdos/disk_layout.h"
 #include "trdos/trd_fixture.h"
 
@@ -27,18 +28,11 @@ using plvfile_test::Plvfile;
 using plvfile_test::Ran;
 using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
+using transfer_test::EntryOf;
+using transfer_test::FileData;
+using transfer_test::InfoOf;
 using trdos_test::TrdImage;
 
-const trdos::CatalogEntry& EntryOf(const std::vector<uint8_t>& image, uint8_t slot) {
-  return reinterpret_cast<const trdos::CatalogEntry*>(image.data())[slot];
-}
-const trdos::DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
-  return *reinterpret_cast<const trdos::DiskInfo*>(image.data() + 8 * 256 + 0xE1);
-}
-std::vector<uint8_t> FileData(const std::vector<uint8_t>& image, uint8_t slot) {
-  return trdos_test::Sectors(image, EntryOf(image, slot).FirstLogicalSector(),
-                             EntryOf(image, slot).sectorCount);
-}
 std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }

@@ -59,7 +59,6 @@ class FloppySystem {
   const std::vector<uint8_t>& DorWrites() const { return fdc_.DorWrites(); }
   const std::vector<CommandRecord>& Commands() const { return fdc_.Commands(); }
   const ProtocolErrors& Errors() const { return fdc_.Errors(); }
-  const DmaProtocolErrors& DmaErrors() const { return dma_.Errors(); }
   // Every line of both protocol-error logs; empty when the driver kept to
   // the protocol.
   std::string ProtocolReport() const;

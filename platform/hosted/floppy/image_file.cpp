@@ -21,6 +21,37 @@ std::string Reason() {
   return std::strerror(errno);
 }
 
+// Who holds the lock that an open file could not get, for the message that
+// refuses it: "NAME (process PID)" from the kernel's lock table, or
+// "another program" when that cannot be told.
+std::string LockHolder(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return "another program";
+  std::ifstream table("/proc/locks");
+  std::string line;
+  while (std::getline(table, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; a lock waited for
+    // has "->" after the number.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;
+    fields >> mode >> access >> pid >> file;
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+    if (major != ::major(info.st_dev) || minor != ::minor(info.st_dev) || inode != info.st_ino) {
+      continue;
+    }
+    std::string name;
+    std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
+    if (name.empty()) name = "a program";
+    return name + " (process " + pid + ")";
+  }
+  return "another program";
+}
+
 }  // namespace
 
 bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason) {
@@ -82,34 +113,6 @@ ImageFile OpenImageFile(const std::string& path, bool readOnly, const char* what
   return image;
 }
 
-std::string LockHolder(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return "another program";
-  std::ifstream table("/proc/locks");
-  std::string line;
-  while (std::getline(table, line)) {
-    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF"; a lock waited for
-    // has "->" after the number.
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, pid, file;
-    fields >> number >> kind;
-    if (kind == "->") fields >> kind;
-    fields >> mode >> access >> pid >> file;
-    unsigned major = 0;
-    unsigned minor = 0;
-    unsigned long long inode = 0;
-    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-    if (major != ::major(info.st_dev) || minor != ::minor(info.st_dev) || inode != info.st_ino) {
-      continue;
-    }
-    std::string name;
-    std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
-    if (name.empty()) name = "a program";
-    return name + " (process " + pid + ")";
-  }
-  return "another program";
-}
-
 void RefuseImageFile(ImageFile& file, const std::string& message) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
@@ -151,6 +154,21 @@ FileIdentity FileIdentity::OfDescriptor(int fd) {
 FileIdentity IdentityOfPath(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 ? FileIdentity::Of(st) : FileIdentity{};
+}
+
+ImageStore::ImageStore(std::string path, FloppyType drive, int fd, bool readOnly)
+    : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly) {
+  Remember();
+}
+
+ImageStore::~ImageStore() {
+  if (fd_ >= 0) close(fd_);  // releases the lock
+}
+
+bool ImageStore::Fail() {
+  if (!failed_) NoteImageWriteFailure(path_, errno);
+  failed_ = true;
+  return false;
 }
 
 namespace {

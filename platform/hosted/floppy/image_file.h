@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosted/floppy/disk_medium.h"
+#include "platform/hosted/pc/machine_config.h"
+
 namespace hosted {
 
 struct ImageFile {
@@ -28,10 +31,6 @@ struct ImageFile {
 ImageFile OpenImageFile(const std::string& path, bool readOnly, const char* what);
 // Closes the file and throws the message: an image refused after it was opened.
 [[noreturn]] void RefuseImageFile(ImageFile& file, const std::string& message);
-// Who holds the lock that an open file could not get, for the message that
-// refuses it: "NAME (process PID)" from the kernel's lock table, or
-// "another program" when that cannot be told.
-std::string LockHolder(int fd);
 
 // Reads n bytes at offset; false with the reason when they cannot all be had.
 bool ReadAt(int fd, uint64_t offset, uint8_t* data, size_t n, std::string& reason);
@@ -76,5 +75,38 @@ struct FileIdentity {
 };
 
 FileIdentity IdentityOfPath(const std::string& path);
+
+// What the stores of both kinds of image share: the open file, whose
+// descriptor holds the lock until the store goes; whether it takes writes;
+// and which file it was when last read or written, so that a file replaced
+// or removed outside is seen.
+class ImageStore : public MediumStore {
+ public:
+  // fd -1: no file yet (a blank disk).
+  ImageStore(std::string path, FloppyType drive, int fd, bool readOnly);
+  ~ImageStore() override;
+  ImageStore(const ImageStore&) = delete;
+  ImageStore& operator=(const ImageStore&) = delete;
+
+  bool Writable() const override { return !readOnly_ && !failed_; }
+  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
+
+ protected:
+  // The file as the disk now stands in it: the store's own writes change
+  // its size and time, and are no change of disk.
+  void Remember() { identity_ = FileIdentity::OfDescriptor(fd_); }
+  // A host write failed (errno): the user is told once, and the disk is
+  // write-protected from now on. Answers false.
+  bool Fail();
+
+  const std::string path_;
+  const FloppyType drive_;
+  int fd_;
+
+ private:
+  const bool readOnly_;
+  bool failed_ = false;
+  FileIdentity identity_;
+};
 
 }  // namespace hosted

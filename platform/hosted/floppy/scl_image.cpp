@@ -37,11 +37,6 @@ uint32_t Le32(const uint8_t* p) {
   return p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-void PutLe16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>(v >> 8 & 0xFF);
-}
-
 std::string Hex32(uint32_t v) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", v);
@@ -50,24 +45,9 @@ std::string Hex32(uint32_t v) {
 
 // The file behind an SCL disk: written anew from the medium whenever the
 // information sector is written.
-class SclStore final : public MediumStore {
+class SclStore final : public ImageStore {
  public:
-  SclStore(std::string path, FloppyType drive, int fd, bool readOnly)
-      : path_(std::move(path)),
-        drive_(drive),
-        fd_(fd),
-        readOnly_(readOnly),
-        identity_(FileIdentity::OfDescriptor(fd)) {}
-  ~SclStore() override {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  SclStore(const SclStore&) = delete;
-  SclStore& operator=(const SclStore&) = delete;
-
-  bool Writable() const override { return !readOnly_ && !failed_; }
-
-  // The file written anew by the store itself is no change of disk.
-  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
+  using ImageStore::ImageStore;
 
   // The catalogue goes to the disk one sector at a time, in an order that
   // keeps it safe after each (trdos/layer_state.h): the file follows every
@@ -124,24 +104,14 @@ class SclStore final : public MediumStore {
         [&](uint16_t logical, uint8_t* out) { ReadSector(medium, geometry, step, logical, out); });
     if (scl.empty()) return true;  // no TR-DOS catalogue: the file keeps the last one
     if (!Writable()) return false;
+    // The new file takes the name, and the lock with it.
     const int fd = ReplaceFile(path_, scl, true);
-    if (fd < 0) {
-      NoteImageWriteFailure(path_, errno);
-      failed_ = true;
-      return false;
-    }
+    if (fd < 0) return Fail();
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
-    identity_ = FileIdentity::OfDescriptor(fd_);
+    Remember();
     return true;
   }
-
-  std::string path_;
-  FloppyType drive_;
-  int fd_;
-  bool readOnly_;
-  bool failed_ = false;
-  FileIdentity identity_;
 };
 
 }  // namespace
@@ -205,15 +175,7 @@ std::vector<uint8_t> DiskOfScl(const std::vector<uint8_t>& scl, std::string& dam
   }
   std::memcpy(&disk[kFirstFileSector * kTrdSectorBytes], &scl[headersEnd],
               size_t{sectors} * kTrdSectorBytes);
-  uint8_t* info = &disk[kInfo];
-  info[0xE1] = static_cast<uint8_t>(next % kTrdSectorsPerTrack);
-  info[0xE2] = static_cast<uint8_t>(next / kTrdSectorsPerTrack);
-  info[0xE3] = 0x16;
-  info[0xE4] = static_cast<uint8_t>(files);
-  PutLe16(&info[0xE5], kSectors - next);
-  info[0xE7] = kTrdosId;
-  std::memset(&info[0xEA], ' ', 9);
-  std::memset(&info[0xF5], ' ', 8);
+  PutInfoSector(&disk[kInfo], next, static_cast<uint8_t>(files));
   return disk;
 }
 

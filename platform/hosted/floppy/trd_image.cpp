@@ -19,21 +19,10 @@ namespace {
 
 // The file behind one disk. Physical places map to logical sectors through
 // the geometry the type byte gives.
-class TrdStore final : public MediumStore {
+class TrdStore final : public ImageStore {
  public:
   TrdStore(std::string path, FloppyType drive, int fd, bool readOnly, TrdGeometry geometry)
-      : path_(std::move(path)), drive_(drive), fd_(fd), readOnly_(readOnly), geometry_(geometry) {
-    Remember();
-  }
-  ~TrdStore() override {
-    if (fd_ >= 0) close(fd_);  // releases the lock
-  }
-  TrdStore(const TrdStore&) = delete;
-  TrdStore& operator=(const TrdStore&) = delete;
-
-  bool Writable() const override { return !readOnly_ && !failed_; }
-
-  bool Outdated() const override { return !(IdentityOfPath(path_) == identity_); }
+      : ImageStore(std::move(path), drive, fd, readOnly), geometry_(geometry) {}
 
   bool SectorWritten(const DiskMedium& medium, uint8_t cylinder, uint8_t head,
                      const Sector& sector) override {
@@ -102,10 +91,6 @@ class TrdStore final : public MediumStore {
     return true;
   }
 
-  // The file as the disk now stands in it: our own writes change its size
-  // and time, and are no change of disk.
-  void Remember() { identity_ = FileIdentity::OfDescriptor(fd_); }
-
   // A blank disk gets its file at the first write.
   bool OpenForWriting() {
     if (fd_ >= 0) return true;
@@ -119,19 +104,7 @@ class TrdStore final : public MediumStore {
     return true;
   }
 
-  bool Fail() {
-    if (!failed_) NoteImageWriteFailure(path_, errno);
-    failed_ = true;
-    return false;
-  }
-
-  std::string path_;
-  FloppyType drive_;
-  int fd_;
-  bool readOnly_;
-  bool failed_ = false;
   TrdGeometry geometry_;
-  FileIdentity identity_;
 };
 
 // An image file as the source of a drive's disk.
@@ -206,6 +179,19 @@ uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive) {
   return geometry.cylinders == 40 && drive == FloppyType::k1200K ? 2 : 1;
 }
 
+void PutInfoSector(uint8_t* info, uint32_t firstFree, uint8_t files) {
+  constexpr uint32_t kSectors = 80 * 2 * kTrdSectorsPerTrack;
+  info[0xE1] = static_cast<uint8_t>(firstFree % kTrdSectorsPerTrack);  // first free sector
+  info[0xE2] = static_cast<uint8_t>(firstFree / kTrdSectorsPerTrack);  // and its track
+  info[0xE3] = 0x16;                                                   // 80 cylinders, two sides
+  info[0xE4] = files;
+  info[0xE5] = static_cast<uint8_t>((kSectors - firstFree) & 0xFF);  // free sectors
+  info[0xE6] = static_cast<uint8_t>((kSectors - firstFree) >> 8);
+  info[0xE7] = 0x10;  // TR-DOS id
+  std::memset(info + 0xEA, ' ', 9);
+  std::memset(info + 0xF5, ' ', 8);  // label
+}
+
 void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,
                  FloppyType drive) {
   const uint8_t step = CylinderStep(geometry, drive);
@@ -263,21 +249,10 @@ std::unique_ptr<MediumSource> WatchTrdImage(const std::string& path, FloppyType 
 
 void CreateEmptyTrdosImage(const std::string& path) {
   std::vector<uint8_t> bytes(TrdGeometry{80, 2}.Bytes(), 0);
-  uint8_t* info = &bytes[kTrdInfoSector * kTrdSectorBytes];
-  info[0xE1] = 0;            // first free sector
-  info[0xE2] = 1;            // first free track: after the system track
-  info[0xE3] = 0x16;         // 80 cylinders, two sides
-  info[0xE4] = 0;            // files
-  info[0xE5] = 2544 & 0xFF;  // free sectors: 159 tracks x 16
-  info[0xE6] = 2544 >> 8;
-  info[0xE7] = 0x10;  // TR-DOS id
-  std::memset(info + 0xEA, ' ', 9);
-  info[0xF4] = 0;                    // deleted files
-  std::memset(info + 0xF5, ' ', 8);  // label
-
+  // No file: the first free sector is the first after the system track.
+  PutInfoSector(&bytes[kTrdInfoSector * kTrdSectorBytes], kTrdSectorsPerTrack, 0);
   const std::filesystem::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path());
   if (ReplaceFile(path, bytes, false) < 0) {
     throw std::runtime_error("cannot write disk image " + path + ": " + std::strerror(errno));
   }

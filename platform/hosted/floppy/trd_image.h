@@ -63,6 +63,11 @@ TrdGeometry GeometryOfImage(const std::vector<uint8_t>& bytes);
 // 2 for a 40-cylinder disk in a 1.2M drive, else 1.
 uint8_t CylinderStep(const TrdGeometry& geometry, FloppyType drive);
 
+// The information sector of an 80-cylinder two-sided disk (kTrdSectorBytes
+// zero bytes at info) whose `files` files end before logical sector
+// firstFree: all after it free, no deleted file, a blank label.
+void PutInfoSector(uint8_t* info, uint32_t firstFree, uint8_t files);
+
 // The tracks of a TR-DOS disk's bytes (at least geometry.Bytes() of them)
 // on a medium, for a drive of the given type.
 void LayOutTrdos(DiskMedium& medium, const std::vector<uint8_t>& bytes, const TrdGeometry& geometry,

@@ -1,9 +1,5 @@
 #include "platform/hosted/terminal/line_console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/hosted/terminal/cp437.h"
 #include "platform/hosted/terminal/window_layer.h"
 
@@ -18,20 +14,6 @@ std::string Glyphs(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
 }
 
 }  // namespace
-
-void FdSink::Write(const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  while (n > 0) {
-    const ssize_t written = ::write(fd_, p, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // a closed pipe: the program goes on, as DOS would
-    }
-    p += written;
-    n -= static_cast<size_t>(written);
-  }
-}
 
 void LineConsole::Send(const std::string& bytes) {
   if (!bytes.empty()) out_.Write(bytes);

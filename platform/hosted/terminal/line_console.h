@@ -49,14 +49,4 @@ class LineConsole : public LineOutput {
   std::string shownWindow_;  // the text of the window shown last
 };
 
-// Standard output as a sink.
-class FdSink : public TerminalSink {
- public:
-  explicit FdSink(int fd) : fd_(fd) {}
-  void Write(const std::string& bytes) override;
-
- private:
-  int fd_;
-};
-
 }  // namespace hosted

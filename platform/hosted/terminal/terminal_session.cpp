@@ -41,9 +41,11 @@ constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
 // job of the user's shell, and `fg` continues both.
 constexpr int kChildSignals[] = {SIGINT, SIGQUIT};
 
-void WriteAll(const char* p, size_t n) {
+// Async-signal-safe. An error ends the write: a closed pipe or terminal
+// stops no program, as DOS would not.
+void WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, p, n);
+    const ssize_t written = ::write(fd, p, n);
     if (written < 0) {
       if (errno == EINTR) continue;
       return;
@@ -51,6 +53,10 @@ void WriteAll(const char* p, size_t n) {
     p += written;
     n -= static_cast<size_t>(written);
   }
+}
+
+void WriteAll(const char* p, size_t n) {
+  WriteAll(STDOUT_FILENO, p, n);
 }
 
 // Both run inside signal handlers: only async-signal-safe calls.
@@ -213,6 +219,10 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::Write(const std::string& bytes) {
   WriteAll(bytes.data(), bytes.size());
+}
+
+void FdSink::Write(const std::string& bytes) {
+  WriteAll(fd_, bytes.data(), bytes.size());
 }
 
 void TerminalSession::End(const std::string& screenText) {

@@ -61,4 +61,15 @@ class TerminalSession : public TerminalSink, public TerminalControl {
   bool ended_ = false;
 };
 
+// A descriptor as a sink (standard output for a line program's lines),
+// written as the session writes to the terminal.
+class FdSink : public TerminalSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  void Write(const std::string& bytes) override;
+
+ private:
+  int fd_;
+};
+
 }  // namespace hosted

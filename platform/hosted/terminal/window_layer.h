@@ -25,8 +25,6 @@ class WindowLayer : public platform_common::WindowLayer {
   WindowLayer(const WindowLayer&) = delete;
   WindowLayer& operator=(const WindowLayer&) = delete;
 
-  size_t OpenCount() const { return platform_common::WindowLayer::OpenCount(); }
-
  private:
   static void ShowCursor(void* self, const platform_common::CursorState& cursor);
   static void Stop(void* self, const char* message);

@@ -410,7 +410,7 @@ TEST_F(WindowLayerTest, OutOfWindowMemoryIsAFatalStop) {
     EXPECT_EQ(ended.exitCode, 1);
   }
   EXPECT_EQ(m.Run().FatalMessage(), "Storage, Fatal error : Heap overflow");
-  EXPECT_EQ(m.Screen().Windows().OpenCount(), 2u);
+  EXPECT_EQ(m.Screen().Windows().OpenCount(), 2);
 }
 
 TEST_F(WindowLayerTest, WindowOperationsAreActivityAndCostNoTime) {
