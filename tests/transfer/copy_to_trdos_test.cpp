@@ -18,12 +18,6 @@ using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
 using trdos_test::TrdImage;
 
-std::vector<uint8_t> Numbered(size_t count) {
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  return bytes;
-}
-
 // plovex on a disk, with the PC files in the root of C: and the cursor of
 // the PC-DOS panel on the file at `index` (in name order).
 struct PcToTrDos {

@@ -69,12 +69,6 @@ TrdImage StartDisk() {
   return image;
 }
 
-std::vector<uint8_t> Numbered(size_t count) {
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  return bytes;
-}
-
 void StartFolder(const std::string& c) {
   test_support::WriteFileBytes(
       c + "/ARCH.$C", Concat(ArchiveHeaderBytes("ARCH", 'C', 0x6100, 1200, 1280), Numbered(1280)));

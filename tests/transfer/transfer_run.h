@@ -54,6 +54,13 @@ inline std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// Test data whose bytes differ from one sector to the next.
+inline std::vector<uint8_t> Numbered(size_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  return bytes;
+}
+
 inline std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -89,6 +96,11 @@ inline std::string NameOf(const std::vector<uint8_t>& image, uint8_t slot) {
 }
 inline std::vector<uint8_t> Catalogue(const std::vector<uint8_t>& image) {
   return trdos_test::Sectors(image, 0, 9);
+}
+
+// The disk image of drive A: as it stands now.
+inline std::vector<uint8_t> Image(PlovexRun& run) {
+  return trdos_test::ReadImage(run.ImagePath());
 }
 
 // A file's data sectors as the image holds them.
