@@ -83,14 +83,9 @@ inline std::vector<uint8_t> ArchiveHeaderBytes(const std::string& name8, char ty
   return h;
 }
 
-// The catalogue and information sector of an image.
-inline const trdos::CatalogEntry& EntryOf(const std::vector<uint8_t>& image, uint8_t slot) {
-  return reinterpret_cast<const trdos::CatalogEntry*>(image.data())[slot];
-}
-inline const trdos::DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
-  return *reinterpret_cast<const trdos::DiskInfo*>(image.data() + trdos::kInfoSector * 256 +
-                                                   trdos::kDiskInfoOffset);
-}
+// The catalogue of an image.
+using trdos_test::EntryOf;
+using trdos_test::InfoOf;
 inline std::string NameOf(const std::vector<uint8_t>& image, uint8_t slot) {
   return std::string(EntryOf(image, slot).head.name, 8);
 }

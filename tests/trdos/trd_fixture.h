@@ -139,6 +139,15 @@ inline TrdImage FullDisk() {
   return image;
 }
 
+// An entry and the information of an image's bytes.
+inline const trdos::CatalogEntry& EntryOf(const std::vector<uint8_t>& image, uint8_t slot) {
+  return reinterpret_cast<const trdos::CatalogEntry*>(image.data())[slot];
+}
+inline const trdos::DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
+  return *reinterpret_cast<const trdos::DiskInfo*>(image.data() + trdos::kInfoSector * 256 +
+                                                   trdos::kDiskInfoOffset);
+}
+
 // An image file's bytes.
 inline std::vector<uint8_t> ReadImage(const std::string& path) {
   return test_support::ReadFileBytes(path);
