@@ -353,12 +353,9 @@ TEST(CopyToTrDos, AnImageReplacedDuringTheCopyGetsNothingOfIt) {
     std::filesystem::create_hard_link(path, path + ".read");
     t.Copy(Mode::Transparent);
     AfterTheNextRead hook(t.run.machine(), [&] {
-      if (move) {
-        other.Save(path + ".new");
-        std::filesystem::rename(path + ".new", path);
-      } else {
-        other.Save(path);
-      }
+      trdos_test::ChangeImageFile(
+          path, move ? trdos_test::ImageChange::kMove : trdos_test::ImageChange::kCopy,
+          other.Bytes());
     });
     t.run.h().Press('\r');
     ASSERT_TRUE(Shows(t.run, "Disk in drive A: was changed"));

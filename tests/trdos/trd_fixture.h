@@ -148,6 +148,26 @@ inline const trdos::DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
                                                    trdos::kDiskInfoOffset);
 }
 
+// How a user puts another disk behind a drive without telling the program:
+// cp rewrites the image file itself, mv puts another file in its place, rm
+// removes it (bytes unused).
+enum class ImageChange { kCopy, kMove, kRemove };
+inline void ChangeImageFile(const std::string& path, ImageChange change,
+                            const std::vector<uint8_t>& bytes) {
+  switch (change) {
+    case ImageChange::kCopy:
+      test_support::WriteFileBytes(path, bytes);
+      break;
+    case ImageChange::kMove:
+      test_support::WriteFileBytes(path + ".new", bytes);
+      std::filesystem::rename(path + ".new", path);
+      break;
+    case ImageChange::kRemove:
+      std::filesystem::remove(path);
+      break;
+  }
+}
+
 // An image file's bytes.
 inline std::vector<uint8_t> ReadImage(const std::string& path) {
   return test_support::ReadFileBytes(path);
