@@ -41,10 +41,4 @@ void ShowDosError(uint16_t code);
 // The same box with a text of its own (at most 76 characters).
 void ShowErrorText(const char* text);
 
-// The DOS error box for a code that came from elsewhere than the file layer
-// (a directory search); waits for a key.
-void ShowDosError(uint16_t code);
-// The same box with a text of its own (at most 76 characters).
-void ShowErrorText(const char* text);
-
 }  // namespace errors

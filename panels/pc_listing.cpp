@@ -44,10 +44,11 @@ void SwapEntries(uint16_t a, uint16_t b) {
 }
 
 // A search that found nothing has read the directory; any other failure
-// means the directory has gone or cannot be read.
+// but a device error already told means the directory has gone or cannot
+// be read.
 bool Unreadable(uint16_t code) {
   return code != 0 && code != platform::dos_error::kNoMoreFiles &&
-         code != platform::dos_error::kFileNotFound;
+         code != platform::dos_error::kFileNotFound && code != kFailOnInt24;
 }
 
 void Store(PcEntry& e, const platform::SearchRecord& record) {
@@ -153,13 +154,13 @@ void ReadPcDirectory() {
   EntryRun dirs;
   EntryRun files;
   uint16_t code = ReadEntries(dirs, files);
-  if (Unreadable(code) && code != kFailOnInt24) {
+  if (Unreadable(code)) {
     // The directory went away or shut the program out: say so, then list
     // the nearest one above it that can still be read.
     errors::ShowDosError(code);
     PathText path;
     GetCurrentPath(path);
-    while (Unreadable(code) && code != kFailOnInt24 && EnterDirectoryAbove(path)) {
+    while (Unreadable(code) && EnterDirectoryAbove(path)) {
       code = ReadEntries(dirs, files);
     }
   }

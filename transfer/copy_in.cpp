@@ -14,7 +14,7 @@ namespace transfer {
 
 namespace {
 
-constexpr uint32_t kMaxFileBytes = 65280;     // 255 sectors
+constexpr uint32_t kMaxFileBytes = uint32_t{trdos::kMaxFileSectors} * trdos::kSectorBytes;
 constexpr uint16_t kMaxTaswordBytes = 20480;  // 320 lines of 64 characters
 
 bool PrepareArchive(CopySource& s, const Dialogue& dialogue) {

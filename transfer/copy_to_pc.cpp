@@ -37,7 +37,6 @@ void CopyToPcDos(CopyMode mode) {
   } else {
     PlainFileName(path, head.name, head.type, target, kPcPathLength);
   }
-  shell::TrimRight(target, kPcPathLength);
 
   const platform::WindowHandle dialog = shell::OpenDialogWindow(2, 10, 77, 14);
   platform::WriteText("Copy from TR-DOS \"");

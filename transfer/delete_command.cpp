@@ -35,11 +35,7 @@ void DeleteOnTrDosPanel() {
 
   const ChangeOutcome outcome = DeleteTrDosFile(panels::TrDosDrive(), head, PanelDialogue(), place);
   platform::CloseWindow(dialog);
-  if (outcome == ChangeOutcome::FileGone) {
-    FileGoneFromDisk();
-  } else if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::WriteFailed) {
-    panels::RedrawPanel();
-  }
+  ShowTrDosChange(outcome);
 }
 
 void DeletePcFile() {

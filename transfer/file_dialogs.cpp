@@ -1,6 +1,7 @@
 #include "transfer/file_dialogs.h"
 
 #include "panels/current_path.h"
+#include "panels/panels.h"
 #include "platform/console.h"
 #include "platform/windows.h"
 #include "shell/line_editor.h"
@@ -42,6 +43,14 @@ void WriteTrDosFileName(const trdos::EntryHead& head) {
   platform::WriteChar('<');
   platform::WriteChar(head.type);
   platform::WriteChar('>');
+}
+
+void ShowTrDosChange(ChangeOutcome outcome) {
+  if (outcome == ChangeOutcome::FileGone) {
+    FileGoneFromDisk();
+  } else if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::WriteFailed) {
+    panels::RedrawPanel();
+  }
 }
 
 void BuildDisplayPath(const char* name, char (&result)[kDisplayPathCapacity]) {

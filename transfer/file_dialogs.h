@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "transfer/trdos_changes.h"
 #include "trdos/disk_layout.h"
 
 namespace transfer {
@@ -21,5 +22,10 @@ void WriteDisplayPath(const char* displayPath);
 // The trimmed name and "<type>" of a TR-DOS file on row 2 of a dialog 35
 // columns wide, centred.
 void WriteTrDosFileName(const trdos::EntryHead& head);
+
+// After a rename or delete on the TR-DOS panel, its dialog closed: the panel
+// shows the catalogue that the command wrote, or the disk now in the drive
+// when that no longer holds the file.
+void ShowTrDosChange(ChangeOutcome outcome);
 
 }  // namespace transfer

@@ -40,11 +40,7 @@ void RenameOnTrDosPanel() {
   const ChangeOutcome outcome =
       RenameTrDosFile(panels::TrDosDrive(), head, name, PanelDialogue(), place);
   platform::CloseWindow(dialog);
-  if (outcome == ChangeOutcome::FileGone) {
-    FileGoneFromDisk();
-  } else if (outcome == ChangeOutcome::Changed || outcome == ChangeOutcome::WriteFailed) {
-    panels::RedrawPanel();
-  }
+  ShowTrDosChange(outcome);
 }
 
 // Whether a rename onto an existing name changed the directory.

@@ -301,12 +301,9 @@ void CloseCatalogue(bool writeAllowed) {
 }
 
 void GetEntry(uint8_t index, EntryHead& out) {
-  if (!g_loaded || index >= kCatalogueEntries) {
-    std::memset(&out, 0, sizeof out);
-    if (!g_loaded) internal::SetStatus(status::kNotReady);
-    return;
-  }
-  out = g_cache.entries[index].head;
+  CatalogEntry e;
+  GetCatalogEntry(index, e);
+  out = e.head;
 }
 
 void GetCatalogEntry(uint8_t index, CatalogEntry& out) {

@@ -18,12 +18,6 @@ using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
 using trdos_test::TrdImage;
 
-std::vector<uint8_t> Numbered(size_t count) {
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  return bytes;
-}
-
 // plovex on a disk, with the PC files in the root of C: and the cursor of
 // the PC-DOS panel on the file at `index` (in name order).
 struct PcToTrDos {
@@ -359,12 +353,9 @@ TEST(CopyToTrDos, AnImageReplacedDuringTheCopyGetsNothingOfIt) {
     std::filesystem::create_hard_link(path, path + ".read");
     t.Copy(Mode::Transparent);
     AfterTheNextRead hook(t.run.machine(), [&] {
-      if (move) {
-        other.Save(path + ".new");
-        std::filesystem::rename(path + ".new", path);
-      } else {
-        other.Save(path);
-      }
+      trdos_test::ChangeImageFile(
+          path, move ? trdos_test::ImageChange::kMove : trdos_test::ImageChange::kCopy,
+          other.Bytes());
     });
     t.run.h().Press('\r');
     ASSERT_TRUE(Shows(t.run, "Disk in drive A: was changed"));

@@ -69,12 +69,6 @@ TrdImage StartDisk() {
   return image;
 }
 
-std::vector<uint8_t> Numbered(size_t count) {
-  std::vector<uint8_t> bytes(count);
-  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
-  return bytes;
-}
-
 void StartFolder(const std::string& c) {
   test_support::WriteFileBytes(
       c + "/ARCH.$C", Concat(ArchiveHeaderBytes("ARCH", 'C', 0x6100, 1200, 1280), Numbered(1280)));
@@ -506,14 +500,14 @@ INSTANTIATE_TEST_SUITE_P(Matrix, FloppyFaults, ::testing::ValuesIn(AllFloppyCase
 // The command stops and says so; nothing of it reaches the file that is
 // there now (or any file, when there is none), and the disk it read is left
 // as after any fault.
-enum class Change { kCopiedOver, kMovedOver, kRemoved };
+using Change = trdos_test::ImageChange;
 const char* ChangeName(Change c) {
   switch (c) {
-    case Change::kCopiedOver:
+    case Change::kCopy:
       return "ImageCopiedOver";
-    case Change::kMovedOver:
+    case Change::kMove:
       return "ImageMovedOver";
-    case Change::kRemoved:
+    case Change::kRemove:
       return "ImageRemoved";
   }
   return "?";
@@ -544,24 +538,13 @@ TEST_P(DiskChanges, WriteNothingIntoAnotherFile) {
   bool changed = false;
   AfterTheNextRead hook(run.machine(), [&] {
     changed = true;
-    switch (change) {
-      case Change::kCopiedOver:
-        other.Save(path);
-        break;
-      case Change::kMovedOver:
-        other.Save(path + ".new");
-        std::filesystem::rename(path + ".new", path);
-        break;
-      case Change::kRemoved:
-        std::filesystem::remove(path);
-        break;
-    }
+    trdos_test::ChangeImageFile(path, change, other.Bytes());
   });
   c.keys(run);
   Drive(run, Answer::kFail, [] {});
   ASSERT_TRUE(changed) << "the disk was never changed";
 
-  if (change == Change::kRemoved) {
+  if (change == Change::kRemove) {
     EXPECT_FALSE(std::filesystem::exists(path)) << "a file came into being";
   } else {
     EXPECT_EQ(trdos_test::ReadImage(path), other.Bytes()) << "the new disk was written";
@@ -569,16 +552,16 @@ TEST_P(DiskChanges, WriteNothingIntoAnotherFile) {
   // The disk it read, as after any fault (a copy over it is another disk
   // in the same file: nothing of the old one is left to look at).
   const Sides read{CheckImage(trdos_test::ReadImage(path + ".read")), ReadFolder(run.Folder())};
-  if (change != Change::kCopiedOver) ExpectSidesSound(c, before, done, read, Answer::kFail);
+  if (change != Change::kCopy) ExpectSidesSound(c, before, done, read, Answer::kFail);
   // The program goes on with the disk that is there; a removed one back.
-  if (change == Change::kRemoved) std::filesystem::copy_file(path + ".read", path);
+  if (change == Change::kRemove) std::filesystem::copy_file(path + ".read", path);
   ExpectUsable(run, c, keyBar);
 }
 
 std::vector<ChangeCase> AllChangeCases() {
   std::vector<ChangeCase> cases;
   for (size_t c = 0; c < TrDosCommands().size(); ++c) {
-    for (Change change : {Change::kCopiedOver, Change::kMovedOver, Change::kRemoved}) {
+    for (Change change : {Change::kCopy, Change::kMove, Change::kRemove}) {
       cases.push_back({c, change});
     }
   }

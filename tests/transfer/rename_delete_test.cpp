@@ -18,10 +18,6 @@ using test_support::ReadFileBytes;
 using test_support::WriteFileBytes;
 using trdos_test::TrdImage;
 
-std::vector<uint8_t> Image(PlovexRun& run) {
-  return trdos_test::ReadImage(run.ImagePath());
-}
-
 // The TR-DOS rename dialog: corners 29,10 and 64,14.
 std::string TrDosRenameField(PlovexRun& run) {
   return run.Text(13, 42, 8);

@@ -35,10 +35,6 @@ struct Gappy {
   std::map<std::string, uint8_t> tags;
 };
 
-std::vector<uint8_t> Image(PlovexRun& run) {
-  return trdos_test::ReadImage(run.ImagePath());
-}
-
 TEST(SqueezeDisk, OnlyYesSqueezes) {
   for (const uint8_t key : {uint8_t{'n'}, uint8_t{0x1B}, uint8_t{' '}}) {
     Gappy g;

@@ -54,6 +54,13 @@ inline std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
+// Test data whose bytes differ from one sector to the next.
+inline std::vector<uint8_t> Numbered(size_t count) {
+  std::vector<uint8_t> bytes(count);
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  return bytes;
+}
+
 inline std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -76,19 +83,19 @@ inline std::vector<uint8_t> ArchiveHeaderBytes(const std::string& name8, char ty
   return h;
 }
 
-// The catalogue and information sector of an image.
-inline const trdos::CatalogEntry& EntryOf(const std::vector<uint8_t>& image, uint8_t slot) {
-  return reinterpret_cast<const trdos::CatalogEntry*>(image.data())[slot];
-}
-inline const trdos::DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
-  return *reinterpret_cast<const trdos::DiskInfo*>(image.data() + trdos::kInfoSector * 256 +
-                                                   trdos::kDiskInfoOffset);
-}
+// The catalogue of an image.
+using trdos_test::EntryOf;
+using trdos_test::InfoOf;
 inline std::string NameOf(const std::vector<uint8_t>& image, uint8_t slot) {
   return std::string(EntryOf(image, slot).head.name, 8);
 }
 inline std::vector<uint8_t> Catalogue(const std::vector<uint8_t>& image) {
   return trdos_test::Sectors(image, 0, 9);
+}
+
+// The disk image of drive A: as it stands now.
+inline std::vector<uint8_t> Image(PlovexRun& run) {
+  return trdos_test::ReadImage(run.ImagePath());
 }
 
 // A file's data sectors as the image holds them.

@@ -13,7 +13,6 @@
 namespace trdos_test {
 namespace {
 
-using trdos::CatalogEntry;
 using trdos::DiskInfo;
 namespace status = trdos::status;
 
@@ -25,14 +24,6 @@ DiskInfo Info() {
 
 std::string NameAt(const std::vector<uint8_t>& image, uint8_t slot) {
   return std::string(reinterpret_cast<const char*>(image.data()) + slot * 16, 8);
-}
-
-const CatalogEntry& EntryOf(const std::vector<uint8_t>& image, uint8_t slot) {
-  return reinterpret_cast<const CatalogEntry*>(image.data())[slot];
-}
-
-const DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
-  return *reinterpret_cast<const DiskInfo*>(image.data() + 8 * 256 + trdos::kDiskInfoOffset);
 }
 
 TEST(CreateEntry, ReplacesEveryEntryOfTheSameNameAndType) {

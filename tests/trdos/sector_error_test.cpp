@@ -366,7 +366,7 @@ TEST_F(SectorError, SqueezeThatFailsPartWayLeavesAConsistentDisk) {
   EXPECT_EQ(entries[2].FirstLogicalSector(), 26);  // C moved
   EXPECT_EQ(entries[4].FirstLogicalSector(), 54);  // E where it was
   EXPECT_EQ(entries[5].FirstLogicalSector(), 94);  // F not reached
-  const auto& info = *reinterpret_cast<const trdos::DiskInfo*>(disk.data() + 8 * 256 + 0xE1);
+  const trdos::DiskInfo& info = InfoOf(disk);
   EXPECT_EQ(info.fileCount, 6);
   EXPECT_EQ(info.deletedCount, 2);
   EXPECT_EQ(info.FirstFreeLogicalSector(), 99);

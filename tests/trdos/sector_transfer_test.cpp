@@ -211,22 +211,11 @@ TEST(SectorTransferGeometry, DoubleStepsOnlyAFortyCylinderDiskInA12MDrive) {
 // The image behind drive A: replaced the way cp does it (the same file
 // rewritten), the way mv does it (another file in its place) or removed. A
 // hard link keeps the file that was read, to see that it got nothing.
-enum class Change { kCopy, kMove, kRemove };
+using Change = ImageChange;
 
 void ChangeImage(const std::string& path, Change change, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_hard_link(path, path + ".read");
-  switch (change) {
-    case Change::kCopy:
-      test_support::WriteFileBytes(path, bytes);
-      break;
-    case Change::kMove:
-      test_support::WriteFileBytes(path + ".new", bytes);
-      std::filesystem::rename(path + ".new", path);
-      break;
-    case Change::kRemove:
-      std::filesystem::remove(path);
-      break;
-  }
+  ChangeImageFile(path, change, bytes);
 }
 
 // Two sectors from logical sector 100 on, through the DMA-safe buffer.

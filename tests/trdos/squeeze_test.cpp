@@ -116,8 +116,7 @@ TEST(Squeeze, PacksEveryLayout) {
       EXPECT_EQ(entries[i].FirstLogicalSector(), 16 + total) << report.live[i];
       total += entries[i].sectorCount;
     }
-    const trdos::DiskInfo& info =
-        *reinterpret_cast<const trdos::DiskInfo*>(disk.data() + 8 * 256 + trdos::kDiskInfoOffset);
+    const trdos::DiskInfo& info = InfoOf(disk);
     EXPECT_EQ(info.deletedCount, 0);
     EXPECT_EQ(info.FirstFreeLogicalSector(), 16 + total);
     EXPECT_EQ(info.freeSectors.Get(), 2560 - 16 - total);

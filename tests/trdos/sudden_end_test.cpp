@@ -134,8 +134,7 @@ void ExpectNoProblem(const ImageReport& r, const std::string& where) {
 void ThenCopyAndSqueeze(const std::vector<uint8_t>& disk, const std::string& where, bool squeeze) {
   const ImageReport left = CheckImage(disk);
   TrdosSession session(FromBytes(disk));
-  const auto& info =
-      *reinterpret_cast<const trdos::DiskInfo*>(disk.data() + 8 * 256 + trdos::kDiskInfoOffset);
+  const trdos::DiskInfo& info = InfoOf(disk);
   const uint16_t room = info.freeSectors.Get() < 20 ? info.freeSectors.Get() : 20;
   const bool copy = room > 0 && left.endSlot < trdos::kCatalogueEntries;
   auto copyWhole = [&](const ImageReport& r) {

@@ -139,6 +139,35 @@ inline TrdImage FullDisk() {
   return image;
 }
 
+// An entry and the information of an image's bytes.
+inline const trdos::CatalogEntry& EntryOf(const std::vector<uint8_t>& image, uint8_t slot) {
+  return reinterpret_cast<const trdos::CatalogEntry*>(image.data())[slot];
+}
+inline const trdos::DiskInfo& InfoOf(const std::vector<uint8_t>& image) {
+  return *reinterpret_cast<const trdos::DiskInfo*>(image.data() + trdos::kInfoSector * 256 +
+                                                   trdos::kDiskInfoOffset);
+}
+
+// How a user puts another disk behind a drive without telling the program:
+// cp rewrites the image file itself, mv puts another file in its place, rm
+// removes it (bytes unused).
+enum class ImageChange { kCopy, kMove, kRemove };
+inline void ChangeImageFile(const std::string& path, ImageChange change,
+                            const std::vector<uint8_t>& bytes) {
+  switch (change) {
+    case ImageChange::kCopy:
+      test_support::WriteFileBytes(path, bytes);
+      break;
+    case ImageChange::kMove:
+      test_support::WriteFileBytes(path + ".new", bytes);
+      std::filesystem::rename(path + ".new", path);
+      break;
+    case ImageChange::kRemove:
+      std::filesystem::remove(path);
+      break;
+  }
+}
+
 // An image file's bytes.
 inline std::vector<uint8_t> ReadImage(const std::string& path) {
   return test_support::ReadFileBytes(path);
