@@ -147,7 +147,10 @@ uint16_t ChunkFrom(uint16_t source) {
 
 enum class Moved : uint8_t { Done, ReadFailed, WriteFailed };
 
-Moved Move(uint16_t source, uint16_t destination, uint16_t count) {
+// Copies count sectors from source to destination (logical sectors of
+// CurrentDrive) through TransferBuffer, stopping at the first failing
+// transfer. Safe for overlapping runs when destination lies below source.
+Moved MoveSectors(uint16_t source, uint16_t destination, uint16_t count) {
   const uint8_t drive = CurrentDrive();
   uint8_t* buffer = TransferBuffer();
   internal::SetStatus(status::kSuccess);
@@ -174,7 +177,7 @@ void NameUnreadable(const CatalogEntry& file) {
 // Moves a file's sectors from where the disk's catalogue names it; a source
 // that cannot be read names the file.
 bool MoveFromItsPlace(const CatalogEntry& file, uint16_t destination) {
-  const Moved moved = Move(file.FirstLogicalSector(), destination, file.sectorCount);
+  const Moved moved = MoveSectors(file.FirstLogicalSector(), destination, file.sectorCount);
   if (moved == Moved::ReadFailed) NameUnreadable(file);
   return moved == Moved::Done;
 }
@@ -210,7 +213,7 @@ bool MoveThroughFreeSpace(const Disk& d, uint8_t slot, uint8_t staging, uint16_t
   waiting.SetFirstLogicalSector(d.usedEnd);
   if (!WriteProgress(d)) return false;
 
-  if (Move(d.usedEnd, destination, count) != Moved::Done) return false;
+  if (MoveSectors(d.usedEnd, destination, count) != Moved::Done) return false;
   if (staging != slot) std::memset(&waiting, 0, sizeof(CatalogEntry));
   e = file;
   e.SetFirstLogicalSector(destination);
@@ -267,10 +270,6 @@ void Pack(const Disk& d, uint16_t next) {
 }
 
 }  // namespace
-
-void MoveSectors(uint16_t source, uint16_t destination, uint16_t count) {
-  Move(source, destination, count);
-}
 
 bool SqueezeStoppedOn(EntryHead& head) {
   if (!g_unreadable) return false;

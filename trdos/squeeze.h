@@ -57,10 +57,4 @@ void Squeeze();
 // read: that file's name, type, start and length. False otherwise.
 bool SqueezeStoppedOn(EntryHead& head);
 
-// Copies count sectors from source to destination (logical sectors of
-// CurrentDrive) in chunks of at most 16 through TransferBuffer; stops at the
-// first failing transfer. Safe for overlapping runs when destination lies
-// below source.
-void MoveSectors(uint16_t source, uint16_t destination, uint16_t count);
-
 }  // namespace trdos
