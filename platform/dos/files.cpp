@@ -13,7 +13,6 @@ namespace platform {
 
 namespace {
 
-constexpr uint16_t kInvalidHandle = 6;
 // A read or write goes to DOS in pieces that stay inside one segment.
 constexpr uint16_t kPiece = 0x8000;
 
@@ -115,7 +114,7 @@ void OpenFile(FileHandle& file, const char* name) {
 }
 
 void CloseFile(FileHandle& file) {
-  uint16_t error = kInvalidHandle;
+  uint16_t error = dos_error::kInvalidHandle;
   if (file.open) {
     dos::InterruptRegisters r = dos::DosRegisters(0x3E);
     r.ebx = file.handle;
@@ -146,7 +145,7 @@ uint16_t Piece(uint8_t function, const FileHandle& file, const void* buffer, uin
 }  // namespace
 
 uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count) {
-  uint16_t error = kInvalidHandle;
+  uint16_t error = dos_error::kInvalidHandle;
   uint16_t done = 0;
   if (file.open) {
     error = 0;
@@ -163,7 +162,7 @@ uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count) {
 }
 
 void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
-  uint16_t error = kInvalidHandle;
+  uint16_t error = dos_error::kInvalidHandle;
   if (file.open) {
     uint16_t done = 0;
     uint16_t piece = 0;
@@ -195,7 +194,7 @@ uint8_t ReadFileByte(FileHandle& file) {
 }
 
 uint32_t FileSize(FileHandle& file) {
-  uint16_t error = kInvalidHandle;
+  uint16_t error = dos_error::kInvalidHandle;
   uint32_t size = 0;
   if (file.open) {
     uint32_t here = 0;

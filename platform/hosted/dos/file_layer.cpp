@@ -22,7 +22,6 @@ namespace {
 namespace attribute = platform::attribute;
 namespace dos_error = platform::dos_error;
 constexpr uint16_t kTooManyOpenFiles = 4;
-constexpr uint16_t kInvalidHandle = 6;
 constexpr uint16_t kNotSameDevice = 17;
 constexpr uint16_t kFirstFileHandle = 5;
 
@@ -210,7 +209,7 @@ uint16_t FileLayer::Open(std::string_view name, uint16_t& handle) {
 
 uint16_t FileLayer::Close(uint16_t handle) {
   OpenFile* f = Get(handle);
-  if (f == nullptr) return kInvalidHandle;
+  if (f == nullptr) return dos_error::kInvalidHandle;
   const uint16_t settled = Settle(handle);
   if (!f->device) close(f->fd);
   *f = OpenFile{};
@@ -219,7 +218,7 @@ uint16_t FileLayer::Close(uint16_t handle) {
 
 uint16_t FileLayer::Settle(uint16_t handle) {
   OpenFile* f = Get(handle);
-  if (f == nullptr) return kInvalidHandle;
+  if (f == nullptr) return dos_error::kInvalidHandle;
   uint16_t code = 0;
   if (!f->pendingOut.empty()) {
     std::vector<uint8_t> bytes;
@@ -235,7 +234,7 @@ uint16_t FileLayer::Settle(uint16_t handle) {
 
 uint16_t FileLayer::WriteByte(uint16_t handle, uint8_t value) {
   OpenFile* f = Get(handle);
-  if (f == nullptr) return kInvalidHandle;
+  if (f == nullptr) return dos_error::kInvalidHandle;
   if (!f->dosWritable) return dos_error::kAccessDenied;
   // A device shows each byte as it comes, in order with the other handles.
   if (f->device) return WriteDirect(handle, &value, 1);
@@ -252,7 +251,7 @@ uint16_t FileLayer::WriteByte(uint16_t handle, uint8_t value) {
 uint16_t FileLayer::ReadByte(uint16_t handle, uint8_t& value, bool& got) {
   got = false;
   OpenFile* f = Get(handle);
-  if (f == nullptr) return kInvalidHandle;
+  if (f == nullptr) return dos_error::kInvalidHandle;
   if (!f->pendingOut.empty()) {
     if (uint16_t code = Settle(handle)) return code;
   }
@@ -279,7 +278,7 @@ uint16_t FileLayer::Read(uint16_t handle, void* buffer, uint16_t count, uint16_t
 uint16_t FileLayer::ReadDirect(uint16_t handle, void* buffer, uint16_t count, uint16_t& done) {
   done = 0;
   OpenFile* f = Get(handle);
-  if (f == nullptr) return kInvalidHandle;
+  if (f == nullptr) return dos_error::kInvalidHandle;
   auto* bytes = static_cast<char*>(buffer);
   size_t total = 0;
   const DeviceOutcome o =
@@ -306,7 +305,7 @@ uint16_t FileLayer::Write(uint16_t handle, const void* buffer, uint16_t count) {
 
 uint16_t FileLayer::WriteDirect(uint16_t handle, const void* buffer, uint16_t count) {
   OpenFile* f = Get(handle);
-  if (f == nullptr) return kInvalidHandle;
+  if (f == nullptr) return dos_error::kInvalidHandle;
   if (!f->dosWritable) return dos_error::kAccessDenied;
   const auto* bytes = static_cast<const char*>(buffer);
   size_t total = 0;
@@ -333,7 +332,7 @@ uint16_t FileLayer::WriteDirect(uint16_t handle, const void* buffer, uint16_t co
 uint16_t FileLayer::Size(uint16_t handle, uint32_t& size) {
   size = 0;
   OpenFile* f = Get(handle);
-  if (f == nullptr) return kInvalidHandle;
+  if (f == nullptr) return dos_error::kInvalidHandle;
   if (uint16_t code = Settle(handle)) return code;
   struct stat st;
   if (fstat(f->fd, &st) != 0) return DosErrorOf(errno, dos_error::kAccessDenied);

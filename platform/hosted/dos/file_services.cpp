@@ -93,12 +93,8 @@ void OpenFile(FileHandle& file, const char* name) {
   OpenWith(file, name, &hosted::FileLayer::Open);
 }
 
-namespace {
-constexpr uint16_t kInvalidHandle = 6;
-}  // namespace
-
 void CloseFile(FileHandle& file) {
-  uint16_t code = kInvalidHandle;
+  uint16_t code = dos_error::kInvalidHandle;
   if (file.open) {
     hosted::FileLayer& layer = Layer();
     hosted::DosCall call;
@@ -109,7 +105,7 @@ void CloseFile(FileHandle& file) {
 }
 
 uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count) {
-  uint16_t code = kInvalidHandle;
+  uint16_t code = dos_error::kInvalidHandle;
   uint16_t done = 0;
   if (file.open) {
     hosted::FileLayer& layer = Layer();
@@ -121,7 +117,7 @@ uint16_t ReadFile(FileHandle& file, void* buffer, uint16_t count) {
 }
 
 void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
-  uint16_t code = kInvalidHandle;
+  uint16_t code = dos_error::kInvalidHandle;
   if (file.open) {
     hosted::FileLayer& layer = Layer();
     hosted::DosCall call;
@@ -131,7 +127,7 @@ void WriteFile(FileHandle& file, const void* buffer, uint16_t count) {
 }
 
 void WriteFileByte(FileHandle& file, uint8_t value) {
-  uint16_t code = kInvalidHandle;
+  uint16_t code = dos_error::kInvalidHandle;
   if (file.open) {
     hosted::FileLayer& layer = hosted::CurrentDos().Files();
     hosted::DosCall call;
@@ -150,7 +146,7 @@ void WriteFileLineEnd(FileHandle& file) {
 }
 
 uint8_t ReadFileByte(FileHandle& file) {
-  uint16_t code = kInvalidHandle;
+  uint16_t code = dos_error::kInvalidHandle;
   uint8_t value = 0;
   bool got = false;
   if (file.open) {
@@ -164,7 +160,7 @@ uint8_t ReadFileByte(FileHandle& file) {
 }
 
 uint32_t FileSize(FileHandle& file) {
-  uint16_t code = kInvalidHandle;
+  uint16_t code = dos_error::kInvalidHandle;
   uint32_t size = 0;
   if (file.open) {
     hosted::FileLayer& layer = Layer();
