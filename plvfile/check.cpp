@@ -58,7 +58,7 @@ struct Span {
 };
 
 Span SpanOf(const trdos::CatalogEntry& e) {
-  return Span{e.FirstLogicalSector(), uint32_t{e.FirstLogicalSector()} + e.sectorCount};
+  return Span{e.FirstLogicalSector(), e.EndLogicalSector()};
 }
 
 void CheckCounts(const trdos::DiskInfo& info, uint8_t slots, uint8_t deleted) {

@@ -61,6 +61,10 @@ struct CatalogEntry {
   constexpr uint16_t FirstLogicalSector() const {
     return static_cast<uint16_t>(firstTrack * kSectorsPerTrack + firstSector);
   }
+  // One past the file's last sector.
+  constexpr uint32_t EndLogicalSector() const {
+    return uint32_t{FirstLogicalSector()} + sectorCount;
+  }
   constexpr void SetFirstLogicalSector(uint16_t logicalSector) {
     firstTrack = static_cast<uint8_t>(logicalSector / kSectorsPerTrack);
     firstSector = static_cast<uint8_t>(logicalSector % kSectorsPerTrack);

@@ -45,7 +45,7 @@ void KeepToWhatTheEntriesAllow(DiskInfo& info) {
   uint32_t end = kFirstFileSector;
   for (uint8_t i = 0; i < kCatalogueEntries && !EntryAt(i).IsEnd(); ++i) {
     const CatalogEntry& e = EntryAt(i);
-    const uint32_t entryEnd = uint32_t{e.FirstLogicalSector()} + e.sectorCount;
+    const uint32_t entryEnd = e.EndLogicalSector();
     if (entryEnd > end) end = entryEnd;
   }
   if (end > 0xFFFF) end = 0xFFFF;

@@ -21,10 +21,6 @@ CatalogEntry* Entries() {
   return internal::Cache().entries;
 }
 
-uint32_t EndOf(const CatalogEntry& e) {
-  return uint32_t{e.FirstLogicalSector()} + e.sectorCount;
-}
-
 bool SameEntry(const CatalogEntry& a, const CatalogEntry& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -66,7 +62,7 @@ bool LayoutTrusted(uint16_t capacity) {
     if (!e.IsLive() || RepeatsAnEarlierEntry(i)) continue;
     if (e.firstSector >= kSectorsPerTrack) return false;
     if (e.FirstLogicalSector() < end) return false;
-    end = EndOf(e);
+    end = e.EndLogicalSector();
     if (end > capacity) return false;
   }
   return true;
@@ -83,7 +79,7 @@ Disk LookAtDisk(uint16_t capacity) {
       d.endSlot = i;
       break;
     }
-    if (e.IsLive() && EndOf(e) > used) used = EndOf(e);
+    if (e.IsLive() && e.EndLogicalSector() > used) used = e.EndLogicalSector();
   }
   d.usedEnd = static_cast<uint16_t>(used);
   return d;
@@ -99,7 +95,7 @@ void FiguresOfTheMoment(const Disk& d) {
   for (; slots < kCatalogueEntries && !Entries()[slots].IsEnd(); ++slots) {
     const CatalogEntry& e = Entries()[slots];
     if (e.IsDeleted()) ++deleted;
-    if (e.IsLive() && EndOf(e) > used) used = EndOf(e);
+    if (e.IsLive() && e.EndLogicalSector() > used) used = e.EndLogicalSector();
   }
   DiskInfo& info = internal::CachedInfo();
   info.fileCount = slots;
@@ -125,7 +121,7 @@ bool DiskNamesLiveSectors(uint16_t first, uint16_t count, uint8_t except) {
     const CatalogEntry& e = onDisk.entries[i];
     if (e.IsEnd()) break;
     if (!e.IsLive() || i == except) continue;
-    if (e.FirstLogicalSector() < end && EndOf(e) > first) return true;
+    if (e.FirstLogicalSector() < end && e.EndLogicalSector() > first) return true;
   }
   return false;
 }
