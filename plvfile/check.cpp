@@ -138,9 +138,7 @@ uint8_t CheckCommand(const Request& request) {
   const uint8_t drive = DriveOfImage(g_image, 0);
   ClearFailure();
   SkipBadSectors(BadSector);
-  trdos::ReadCatalogue(drive);
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
+  if (!trdos::OpenCatalogue(drive)) {
     SkipBadSectors(nullptr);
     Problem() << TrdosFailureText().Text();
     FlushOut();

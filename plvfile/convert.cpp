@@ -26,9 +26,7 @@ struct Source {
 };
 
 bool ReadSource(uint8_t drive, Source& source) {
-  trdos::ReadCatalogue(drive);
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
+  if (!trdos::OpenCatalogue(drive)) {
     return false;
   }
   source.slots = 0;
@@ -63,9 +61,7 @@ bool ReadFile(uint8_t drive, uint8_t slot, uint8_t* data, uint16_t size) {
 
 // The file as a new one on OUT, with its start and length.
 bool WriteFile(uint8_t drive, const trdos::CatalogEntry& e, const uint8_t* data, uint16_t size) {
-  trdos::ReadCatalogue(drive);
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
+  if (!trdos::OpenCatalogue(drive)) {
     return false;
   }
   const uint16_t index = trdos::CreateEntry(e.head.type, e.head.name);

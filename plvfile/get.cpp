@@ -21,9 +21,7 @@ bool IsStandardOutput(const char* name) {
 // sector of the file is read once, so that a disk fault fails the command
 // before anything is written. Copied means all of it could be read.
 transfer::CopyOutcome ReadWhole(uint8_t drive, const trdos::EntryHead& head) {
-  trdos::ReadCatalogue(drive);
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
+  if (!trdos::OpenCatalogue(drive)) {
     return transfer::CopyOutcome::Failed;
   }
   const uint16_t index = transfer::FindFileAgain(head);

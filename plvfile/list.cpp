@@ -164,9 +164,7 @@ void ListJson(bool all) {
 uint8_t ListCommand(const Request& request) {
   const char* image = request.positionals[0];
   ClearFailure();
-  trdos::ReadCatalogue(DriveOfImage(image, 0));
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
+  if (!trdos::OpenCatalogue(DriveOfImage(image, 0))) {
     ReportFailure(image, nullptr, nullptr);
     return exit_status::kFailed;
   }

@@ -122,9 +122,7 @@ bool NextChunk(CopyMode mode, CopySource& s, Chunk& c, const Dialogue& dialogue)
 // it returns false; the catalogue on the disk is then as it was.
 bool StoreFile(uint8_t drive, CopyMode mode, CopySource& s, const char* name,
                const Dialogue& dialogue) {
-  trdos::ReadCatalogue(drive);
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
+  if (!trdos::OpenCatalogue(drive)) {
     return false;
   }
   if (RefusedForUnknownDiskType(dialogue)) return false;

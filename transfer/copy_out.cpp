@@ -48,9 +48,7 @@ bool TaswordWritesOk(const Dialogue& dialogue) {
 CopyOutcome CopyFileData(uint8_t drive, const trdos::EntryHead& file, CopyMode mode,
                          platform::FileHandle& out, StagedFile* staged, const Dialogue& dialogue,
                          uint16_t place) {
-  trdos::ReadCatalogue(drive);
-  if (trdos::TrdosStatus() != trdos::status::kSuccess) {
-    trdos::CloseCatalogue(false);
+  if (!trdos::OpenCatalogue(drive)) {
     return CopyOutcome::Failed;
   }
   const uint16_t index = FindFileAgain(file, place);

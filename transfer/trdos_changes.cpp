@@ -9,15 +9,6 @@ namespace transfer {
 
 namespace {
 
-// The catalogue of the drive, read for a change; false (closed again) when
-// it cannot be read.
-bool OpenCatalogue(uint8_t drive) {
-  trdos::ReadCatalogue(drive);
-  if (trdos::TrdosStatus() == trdos::status::kSuccess) return true;
-  trdos::CloseCatalogue(false);
-  return false;
-}
-
 ChangeOutcome Close(bool writeAllowed, ChangeOutcome outcome) {
   trdos::CloseCatalogue(writeAllowed);
   if (writeAllowed && trdos::TrdosStatus() != trdos::status::kSuccess) {
@@ -39,7 +30,7 @@ bool RefusedForUnknownDiskType(const Dialogue& dialogue) {
 
 ChangeOutcome RenameTrDosFile(uint8_t drive, const trdos::EntryHead& head, const char* newName8,
                               const Dialogue& dialogue, uint16_t place) {
-  if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
+  if (!trdos::OpenCatalogue(drive)) return ChangeOutcome::Failed;
   if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
   const uint16_t index = FindFileAgain(head, place);
   if (index == trdos::kNoEntry) return Close(false, ChangeOutcome::FileGone);
@@ -58,7 +49,7 @@ ChangeOutcome RenameTrDosFile(uint8_t drive, const trdos::EntryHead& head, const
 
 ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head, const Dialogue& dialogue,
                               uint16_t place) {
-  if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
+  if (!trdos::OpenCatalogue(drive)) return ChangeOutcome::Failed;
   if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
   const uint16_t index = FindFileAgain(head, place);
   if (index == trdos::kNoEntry) return Close(false, ChangeOutcome::FileGone);
@@ -69,7 +60,7 @@ ChangeOutcome DeleteTrDosFile(uint8_t drive, const trdos::EntryHead& head, const
 }
 
 ChangeOutcome SqueezeTrDosDisk(uint8_t drive, const Dialogue& dialogue) {
-  if (!OpenCatalogue(drive)) return ChangeOutcome::Failed;
+  if (!trdos::OpenCatalogue(drive)) return ChangeOutcome::Failed;
   if (RefusedForUnknownDiskType(dialogue)) return ChangeOutcome::Refused;
   trdos::Squeeze();
   const uint8_t status = trdos::TrdosStatus();

@@ -300,6 +300,13 @@ void CloseCatalogue(bool writeAllowed) {
   floppy::SetDoubleStep(false);
 }
 
+bool OpenCatalogue(uint8_t drive) {
+  ReadCatalogue(drive);
+  if (TrdosStatus() == status::kSuccess) return true;
+  CloseCatalogue(false);
+  return false;
+}
+
 void GetEntry(uint8_t index, EntryHead& out) {
   CatalogEntry e;
   GetCatalogEntry(index, e);

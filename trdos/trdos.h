@@ -97,6 +97,9 @@ void ReadCatalogue(uint8_t drive);
 // reach it. In every case the drive's kind goes back to none and double
 // stepping off: no transfer on the drive until the next ReadCatalogue.
 void CloseCatalogue(bool writeAllowed);
+// ReadCatalogue, closed again without writing when it fails: true when the
+// catalogue is loaded; TrdosStatus says why not.
+bool OpenCatalogue(uint8_t drive);
 
 // Bytes 0-12 of entry index; all 0 for an index beyond 127, and all 0 with
 // status 21 when no catalogue is loaded. Otherwise the status is left.
