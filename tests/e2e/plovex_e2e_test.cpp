@@ -72,16 +72,6 @@ class PlovexInTmux {
   trdos_test::TempFolder temp_;
 };
 
-// Waits for the drive window of start-up at the end of its slide-in, and a
-// little longer: keys typed while it slides are waiting when it asks, and
-// it throws them away, as on a PC.
-bool WaitForDriveChoice(const TmuxSession& session) {
-  const std::string inPlace = "\u2502" + std::string(29, ' ') + "\u2551Choose TR-DOS drive";
-  if (!session.WaitFor(inPlace)) return false;
-  session.WaitFor("\x01never\x01", 300);
-  return true;
-}
-
 // Polls until the text has left the screen.
 bool WaitGone(const TmuxSession& session, const std::string& text) {
   for (int i = 0; i < 200; ++i) {

@@ -54,8 +54,7 @@ TEST(SecondProgramEndToEnd, IsRefusedAndTheFirstGoesOn) {
 
   TmuxSession session("cd '" + dir.Path("") + "' && '" + Binary("plovex") + "' --drive-a='" +
                       image + "'; echo EXIT=$?; exec sleep 60");
-  ASSERT_TRUE(session.WaitFor("Choose TR-DOS drive")) << session.Capture();
-  session.WaitFor("\x01never\x01", 300);  // the end of the slide-in
+  ASSERT_TRUE(WaitForDriveChoice(session)) << session.Capture();
   session.SendLiteral("a");
   ASSERT_TRUE(session.WaitFor("WORLD     C")) << session.Capture();
 

@@ -115,4 +115,11 @@ std::string TmuxSession::Query(const std::string& format) const {
   return Trimmed(Tmux({"display-message", "-p", "-t", target_, format}));
 }
 
+bool WaitForDriveChoice(const TmuxSession& session) {
+  const std::string inPlace = "\u2502" + std::string(29, ' ') + "\u2551Choose TR-DOS drive";
+  if (!session.WaitFor(inPlace)) return false;
+  session.WaitFor("\x01never\x01", 300);
+  return true;
+}
+
 }  // namespace e2e

@@ -48,4 +48,9 @@ class TmuxSession {
   std::string target_ = "probe";
 };
 
+// Waits for plovex's drive window of start-up at the end of its slide-in, and
+// a little longer: keys typed while it slides are waiting when it asks, and
+// it throws them away, as on a PC.
+bool WaitForDriveChoice(const TmuxSession& session);
+
 }  // namespace e2e
