@@ -261,7 +261,7 @@ std::unique_ptr<PtyProgram> StartPlovex(const Place& place) {
       std::vector<std::string>{Binary("plovex"), "--drive-a=" + place.image}, place.folder,
       std::vector<std::string>{"XDG_DATA_HOME=" + place.dir.Path("data"), "TERM=xterm"});
   if (!p->Started() || !p->WaitFor("Choose TR-DOS drive")) return nullptr;
-  p->WaitQuiet(150);  // the end of the slide-in: keys typed meanwhile are thrown away
+  p->WaitQuiet(300);  // the end of the slide-in: keys typed meanwhile are thrown away
   p->Send("a");
   if (!p->WaitFor("Free sec:")) return nullptr;
   p->WaitQuiet(50);
