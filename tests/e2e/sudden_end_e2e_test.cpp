@@ -122,10 +122,9 @@ void PcFiles(const std::string& folder) {
   test_support::WriteFileBytes(folder + "/README.TXT", Numbered(1000, 5));
 }
 
-bool Down(PtyProgram& p, int times) {
+void Down(PtyProgram& p, int times) {
   for (int i = 0; i < times; ++i) p.Send(kDown);
   p.WaitQuiet(50);
-  return true;
 }
 
 std::vector<Scenario> Scenarios() {
